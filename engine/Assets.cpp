@@ -1,0 +1,62 @@
+#include "engine/Assets.h"
+
+#include "engine/AudioClip.h"
+
+namespace Engine {
+
+Assets::Assets() = default;
+Assets::~Assets() = default;
+
+const Mesh* Assets::FindMesh(const std::string& name) const {
+    auto it = meshes.find(name);
+    return it == meshes.end() ? nullptr : it->second.get();
+}
+
+const Mesh& Assets::AddMesh(Mesh mesh) {
+    auto& slot = meshes[mesh.name];
+    if (!slot) {
+        slot = std::make_unique<Mesh>(std::move(mesh));
+    }
+    return *slot;
+}
+
+Material& Assets::MaterialNamed(const std::string& name, Rgba initialColor) {
+    auto& slot = materials[name];
+    if (!slot) {
+        slot = std::make_unique<Material>(Material{name, initialColor});
+    }
+    return *slot;
+}
+
+Material* Assets::FindMaterial(const std::string& name) const {
+    auto it = materials.find(name);
+    return it == materials.end() ? nullptr : it->second.get();
+}
+
+const ObjectTemplate& Assets::AddTemplate(std::string name, ObjectTemplate::Builder builder) {
+    auto& slot = templates[name];
+    if (!slot) {
+        slot = std::make_unique<ObjectTemplate>(name, std::move(builder));
+    }
+    return *slot;
+}
+
+const ObjectTemplate* Assets::FindTemplate(const std::string& name) const {
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second.get();
+}
+
+const AudioClip& Assets::AddClip(AudioClip clip) {
+    auto& slot = clips[clip.name];
+    if (!slot) {
+        slot = std::make_unique<AudioClip>(std::move(clip));
+    }
+    return *slot;
+}
+
+const AudioClip* Assets::FindClip(const std::string& name) const {
+    auto it = clips.find(name);
+    return it == clips.end() ? nullptr : it->second.get();
+}
+
+}  // namespace Engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Material.h"
+#include "engine/Mesh.h"
+#include "engine/ObjectTemplate.h"
+
+namespace Engine {
+
+struct AudioClip;
+
+// Meshes, materials, templates and clips by name, kept for the whole app run so that scenes
+// loaded again share them (a material's colour change reaches every renderer that uses it).
+class Assets {
+public:
+    Assets();
+    ~Assets();
+
+    const Mesh* FindMesh(const std::string& name) const;
+    const Mesh& AddMesh(Mesh mesh);
+    Material& MaterialNamed(const std::string& name, Rgba initialColor);
+    Material* FindMaterial(const std::string& name) const;
+    const ObjectTemplate& AddTemplate(std::string name, ObjectTemplate::Builder builder);
+    const ObjectTemplate* FindTemplate(const std::string& name) const;
+    const AudioClip& AddClip(AudioClip clip);
+    const AudioClip* FindClip(const std::string& name) const;
+
+private:
+    std::map<std::string, std::unique_ptr<Mesh>, std::less<>> meshes;
+    std::map<std::string, std::unique_ptr<Material>, std::less<>> materials;
+    std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+};
+
+}  // namespace Engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Entity.h"
+#include "engine/SequenceHandle.h"
+
+namespace Engine {
+
+class GameObject;
+class BoxCollider;
+class Sequence;
+
+// Base of every behaviour on a scene object. The engine calls the lifecycle hooks at fixed
+// moments; a type may declare `static constexpr int ExecutionOrder` to run its first-frame and
+// per-frame calls before (lower) or after (higher) others; the default is 0.
+class Component : public Entity {
+public:
+    ~Component() override = default;
+
+    GameObject& Owner() const { return *owner; }
+    // True while the owner is active in the hierarchy and the component has been created.
+    bool IsActive() const { return activeNotified; }
+    int ExecutionOrder() const { return executionOrder; }
+    uint64_t CreationIndex() const { return creationIndex; }
+
+    // Runs the sequence at once up to its first wait; the engine resumes it after that. It
+    // stops when this component's object stops being active or is destroyed.
+    SequenceHandle StartSequence(Sequence sequence);
+    void StopSequence(SequenceHandle handle);
+    void StopAllSequences();
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnColliderEntered(BoxCollider& /*other*/) {}
+    virtual void OnDeactivate() {}
+    virtual void OnDestroyed() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Runtime;
+    friend class PhysicsWorld;
+    friend class SequenceScheduler;
+
+    GameObject* owner = nullptr;
+    int executionOrder = 0;
+    uint64_t creationIndex = 0;
+    bool created = false;
+    bool activeNotified = false;
+    bool firstFrameDone = false;
+    int runningSequences = 0;
+};
+
+template <class T>
+constexpr int ExecutionOrderOf() {
+    if constexpr (requires { T::ExecutionOrder; }) {
+        return T::ExecutionOrder;
+    } else {
+        return 0;
+    }
+}
+
+}  // namespace Engine

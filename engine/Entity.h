@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+// Base of scene objects and components. Each one holds a slot in the registry; a Ref reads
+// through the slot and its serial, so it reads as none as soon as its target is destroyed,
+// even while the memory is still kept until the end of the frame.
+class Entity {
+public:
+    Entity();
+    virtual ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    bool IsDestroyed() const { return destroyed; }
+    uint64_t Serial() const { return serial; }
+    uint32_t SlotIndex() const { return slotIndex; }
+
+protected:
+    // Retires the slot: every Ref to this entity reads as none from now on.
+    void MarkDestroyed();
+
+private:
+    uint32_t slotIndex = 0;
+    uint64_t serial = 0;
+    bool destroyed = false;
+};
+
+class EntityRegistry {
+public:
+    static uint32_t Register(Entity* entity, uint64_t& serialOut);
+    static void Retire(uint32_t slotIndex);
+    static Entity* Lookup(uint32_t slotIndex, uint64_t serial);
+
+private:
+    struct Slot {
+        Entity* entity = nullptr;
+        uint64_t serial = 0;
+    };
+    static std::vector<Slot>& Slots();
+    static std::vector<uint32_t>& FreeSlots();
+};
+
+// A reference that may outlive its target; Get() gives nullptr once the target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target != nullptr && !target->IsDestroyed()) {
+            slotIndex = target->SlotIndex();
+            serial = target->Serial();
+        }
+    }
+
+    T* Get() const {
+        if (serial == 0) {
+            return nullptr;
+        }
+        return static_cast<T*>(EntityRegistry::Lookup(slotIndex, serial));
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+    bool operator==(const T* other) const { return Get() == other; }
+    void Reset() { serial = 0; }
+
+private:
+    uint32_t slotIndex = 0;
+    uint64_t serial = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// RGBA8 pixels, rows from top to bottom.
+struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    bool Empty() const;
+};
+
+// Empty when the file is missing or unreadable (the latter with one line on stderr).
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+// Writes a temp file beside the target and renames it over, so a reader never sees half a
+// file. False (with one line on stderr) when the size is bad or the write fails.
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaTopDown);
+
+// Any format stb_image reads, as 4 channels; nullopt (with one line on stderr) on bad bytes.
+std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes);
+
+}  // namespace Engine

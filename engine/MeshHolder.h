@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Mesh.h"
+
+namespace Engine {
+
+// Holds the mesh that the object's MeshRenderer draws.
+class MeshHolder final : public Component {
+public:
+    const Mesh* mesh = nullptr;
+};
+
+}  // namespace Engine

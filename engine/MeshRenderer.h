@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
+
+namespace Engine {
+
+struct Mesh;
+
+// Draws the sibling MeshHolder's mesh with a material: the shared one, or a copy of it made for
+// this renderer alone the first time OwnMaterial() is asked for.
+class MeshRenderer final : public Component {
+public:
+    bool enabled = true;
+
+    Material* SharedMaterial() const { return sharedMaterial; }
+    void SetSharedMaterial(Material* material);
+    Material& OwnMaterial();
+    const Material* DrawMaterial() const { return ownMaterial ? ownMaterial.get() : sharedMaterial; }
+    const Mesh* DrawMesh() const;
+    // World-space axis-aligned bounds of the mesh; an object without a mesh gives its position.
+    Bounds WorldBounds() const;
+
+protected:
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+private:
+    Material* sharedMaterial = nullptr;
+    std::unique_ptr<Material> ownMaterial;
+};
+
+}  // namespace Engine

@@ -1,0 +1,212 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/AudioOutput.h"
+#include "engine/Camera.h"
+#include "engine/Clock.h"
+#include "engine/DataFolder.h"
+#include "engine/KeyValueStore.h"
+#include "engine/PlatformServices.h"
+#include "engine/Random.h"
+
+namespace Engine {
+
+Runtime* Runtime::current = nullptr;
+
+namespace {
+constexpr const char* StoreFileName = "store.sqlite";
+
+class SilentAudioOutput final : public AudioOutput {
+public:
+    void Event(const AudioEvent&) override {}
+};
+
+class NoUrlOpener final : public UrlOpener {
+public:
+    void OpenUrl(const std::string&) override {}
+};
+
+class NoShareSheet final : public ShareSheet {
+public:
+    void Share(const std::string&, const std::string&, const std::vector<std::string>&) override {}
+};
+
+class NoScreenCapture final : public ScreenCapture {
+public:
+    void CaptureToFile(const std::string&) override {}
+};
+
+bool RunsBefore(const Component* a, const Component* b) {
+    if (a->ExecutionOrder() != b->ExecutionOrder()) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    }
+    return a->CreationIndex() < b->CreationIndex();
+}
+}  // namespace
+
+Runtime::Runtime(Settings settings)
+    : dataFolder(settings.dataFolder.empty() ? ResolveDataFolder() : settings.dataFolder),
+      screenWidth(settings.screenWidth),
+      screenHeight(settings.screenHeight) {
+    if (current != nullptr) {
+        std::fputs("rollway: only one engine runtime may exist at a time\n", stderr);
+        std::abort();
+    }
+    current = this;
+    Random::Seed(settings.seed);
+    store = std::make_unique<KeyValueStore>(JoinPath(dataFolder, StoreFileName));
+    clock = std::make_unique<SystemClock>();
+    capture = std::make_unique<NoScreenCapture>();
+    urls = std::make_unique<NoUrlOpener>();
+    sharing = std::make_unique<NoShareSheet>();
+    audio = std::make_unique<SilentAudioOutput>();
+    scene = std::make_unique<Scene>(*this);
+    components.reserve(2048);
+    newComponents.reserve(512);
+    firstFramePending.reserve(2048);
+    firstFrameBatch.reserve(2048);
+}
+
+Runtime::~Runtime() {
+    scene->DestroyEverything();
+    sequences.StopAll();
+    scene.reset();
+    store->Flush();
+    current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+    if (current == nullptr) {
+        std::fputs("rollway: the engine runtime is used before it was created\n", stderr);
+        std::abort();
+    }
+    return *current;
+}
+
+Runtime* Runtime::TryCurrent() { return current; }
+
+void Runtime::SetScreenSize(int width, int height) {
+    screenWidth = std::max(1, width);
+    screenHeight = std::max(1, height);
+}
+
+Camera* Runtime::MainCamera() const { return mainCamera.Get(); }
+void Runtime::SetMainCamera(Camera* camera) { mainCamera = camera; }
+
+void Runtime::SetClock(std::unique_ptr<Clock> value) { clock = std::move(value); }
+void Runtime::SetScreenCapture(std::unique_ptr<ScreenCapture> value) { capture = std::move(value); }
+void Runtime::SetUrlOpener(std::unique_ptr<UrlOpener> value) { urls = std::move(value); }
+void Runtime::SetShareSheet(std::unique_ptr<ShareSheet> value) { sharing = std::move(value); }
+void Runtime::SetAudioOutput(std::unique_ptr<AudioOutput> value) { audio = std::move(value); }
+
+void Runtime::RegisterScene(const std::string& sceneName, SceneBuilder builder) {
+    sceneBuilders[sceneName] = std::move(builder);
+}
+
+void Runtime::RequestSceneLoad(const std::string& sceneName) { pendingSceneLoad = sceneName; }
+
+void Runtime::LoadSceneNow(const std::string& sceneName) { PerformSceneLoad(sceneName); }
+
+void Runtime::PerformSceneLoad(const std::string& sceneName) {
+    auto builder = sceneBuilders.find(sceneName);
+    if (builder == sceneBuilders.end()) {
+        std::fprintf(stderr, "rollway: no scene named \"%s\"; the current scene stays\n", sceneName.c_str());
+        return;
+    }
+    scene->ClearForLoad(sceneName);
+    store->Flush();
+    ++sceneLoads;
+    scene->BeginBuild();
+    builder->second(*scene);
+    scene->EndBuild();
+}
+
+void Runtime::OnFocusLost() { store->Flush(); }
+
+void Runtime::OnQuit() { store->Flush(); }
+
+void Runtime::ComponentCreated(Component& component) {
+    component.creationIndex = nextCreationIndex++;
+    newComponents.push_back(&component);
+    firstFramePending.push_back(&component);
+}
+
+void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
+
+void Runtime::RunFrame(float realDeltaSeconds) {
+    time.Advance(realDeltaSeconds);
+    MergeNewComponents();
+    RunFirstFrameCalls();
+    ui.ProcessPointer(input);
+    physics.Step();
+    RunFrameCalls();
+    sequences.ResumeReady(time.frameCount, time.gameTime, time.realTime);
+    EndOfFrame();
+}
+
+void Runtime::MergeNewComponents() {
+    if (newComponents.empty()) {
+        return;
+    }
+    components.insert(components.end(), newComponents.begin(), newComponents.end());
+    newComponents.clear();
+    std::sort(components.begin(), components.end(), RunsBefore);
+}
+
+void Runtime::RunFirstFrameCalls() {
+    if (firstFramePending.empty()) {
+        return;
+    }
+    firstFrameBatch.swap(firstFramePending);
+    std::sort(firstFrameBatch.begin(), firstFrameBatch.end(), RunsBefore);
+    for (Component* component : firstFrameBatch) {
+        if (component->IsDestroyed() || component->firstFrameDone) {
+            continue;
+        }
+        if (!component->IsActive()) {
+            firstFramePending.push_back(component);
+            continue;
+        }
+        component->firstFrameDone = true;
+        component->OnFirstFrame();
+    }
+    firstFrameBatch.clear();
+}
+
+void Runtime::RunFrameCalls() {
+    size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = components[i];
+        if (component->firstFrameDone && component->IsActive() && !component->IsDestroyed()) {
+            component->OnFrame();
+        }
+    }
+}
+
+void Runtime::EndOfFrame() {
+    scene->RunDeferredDestroys();
+    if (!pendingSceneLoad.empty()) {
+        std::string sceneName;
+        sceneName.swap(pendingSceneLoad);
+        PerformSceneLoad(sceneName);
+    }
+    CompactComponents();
+    scene->FreeDestroyed();
+    store->Tick(time.realTime);
+}
+
+void Runtime::CompactComponents() {
+    if (!componentsDirty) {
+        return;
+    }
+    componentsDirty = false;
+    auto destroyed = [](const Component* component) { return component->IsDestroyed(); };
+    std::erase_if(components, destroyed);
+    std::erase_if(newComponents, destroyed);
+    std::erase_if(firstFramePending, destroyed);
+}
+
+}  // namespace Engine

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Input.h"
+#include "engine/PhysicsWorld.h"
+#include "engine/RenderRegistry.h"
+#include "engine/Scene.h"
+#include "engine/SequenceScheduler.h"
+#include "engine/Time.h"
+#include "engine/UiSystem.h"
+
+namespace Engine {
+
+class KeyValueStore;
+class Clock;
+class ScreenCapture;
+class UrlOpener;
+class ShareSheet;
+class AudioOutput;
+class Camera;
+
+using SceneBuilder = std::function<void(Scene& scene)>;
+
+// The engine's own context: one per running game (and one per test). Everything that the
+// static facades (Time, Random, Input, Physics, Scenes, Store, ...) reach lives here.
+class Runtime {
+public:
+    struct Settings {
+        std::string dataFolder;  // empty: the app's data folder
+        uint64_t seed = 1;
+        int screenWidth = 1080;
+        int screenHeight = 1920;
+    };
+
+    explicit Runtime(Settings settings);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    // One frame: time, first-frame calls, pointer on widgets, trigger step, per-frame calls,
+    // sequences, then the end of the frame (deferred destroys, scene load, store schedule).
+    void RunFrame(float realDeltaSeconds);
+
+    void RegisterScene(const std::string& sceneName, SceneBuilder builder);
+    void RequestSceneLoad(const std::string& sceneName);
+    // Loads at once; for start-up and tests. Inside a frame use RequestSceneLoad.
+    void LoadSceneNow(const std::string& sceneName);
+    uint64_t SceneLoadCount() const { return sceneLoads; }
+
+    // Backend events.
+    void SetPointer(const PointerState& pointer) { input = pointer; }
+    void OnFocusLost();
+    void OnQuit();
+
+    Scene& ActiveScene() { return *scene; }
+    TimeState& TimeData() { return time; }
+    std::array<uint64_t, 4>& RandomState() { return randomState; }
+    SequenceScheduler& Sequences() { return sequences; }
+    PhysicsWorld& Physics() { return physics; }
+    RenderRegistry& Renderables() { return renderables; }
+    UiSystem& Ui() { return ui; }
+    Assets& AssetStore() { return assets; }
+    const PointerState& Pointer() const { return input; }
+    KeyValueStore& Store() { return *store; }
+    const std::string& DataFolder() const { return dataFolder; }
+    int ScreenWidth() const { return screenWidth; }
+    int ScreenHeight() const { return screenHeight; }
+    void SetScreenSize(int width, int height);
+
+    Camera* MainCamera() const;
+    void SetMainCamera(Camera* camera);
+
+    Clock& LocalClock() { return *clock; }
+    ScreenCapture& Capture() { return *capture; }
+    UrlOpener& Urls() { return *urls; }
+    ShareSheet& Sharing() { return *sharing; }
+    AudioOutput& Audio() { return *audio; }
+    void SetClock(std::unique_ptr<Clock> value);
+    void SetScreenCapture(std::unique_ptr<ScreenCapture> value);
+    void SetUrlOpener(std::unique_ptr<UrlOpener> value);
+    void SetShareSheet(std::unique_ptr<ShareSheet> value);
+    void SetAudioOutput(std::unique_ptr<AudioOutput> value);
+
+    // Lifecycle bookkeeping, called by the Scene.
+    void ComponentCreated(Component& component);
+    void ComponentDestroyed(Component& component);
+
+private:
+    void RunFirstFrameCalls();
+    void RunFrameCalls();
+    void MergeNewComponents();
+    void EndOfFrame();
+    void CompactComponents();
+    void PerformSceneLoad(const std::string& sceneName);
+
+    static Runtime* current;
+
+    TimeState time;
+    std::array<uint64_t, 4> randomState{};
+    PointerState input;
+    std::string dataFolder;
+    int screenWidth;
+    int screenHeight;
+
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<ScreenCapture> capture;
+    std::unique_ptr<UrlOpener> urls;
+    std::unique_ptr<ShareSheet> sharing;
+    std::unique_ptr<AudioOutput> audio;
+
+    Assets assets;
+    SequenceScheduler sequences;
+    PhysicsWorld physics;
+    RenderRegistry renderables;
+    UiSystem ui;
+    Ref<Camera> mainCamera;
+
+    std::unique_ptr<Scene> scene;
+    std::map<std::string, SceneBuilder> sceneBuilders;
+    std::string pendingSceneLoad;
+    uint64_t sceneLoads = 0;
+
+    std::vector<Component*> components;
+    std::vector<Component*> newComponents;
+    std::vector<Component*> firstFramePending;
+    std::vector<Component*> firstFrameBatch;
+    bool componentsDirty = false;
+    uint64_t nextCreationIndex = 1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,165 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/ObjectTemplate.h"
+#include "engine/Runtime.h"
+
+namespace Engine {
+
+Scene::Scene(Runtime& owningRuntime) : runtime(owningRuntime) {}
+
+Scene::~Scene() { DestroyEverything(); }
+
+GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
+    objects.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
+    GameObject& created = *objects.back();
+    if (parent != nullptr) {
+        Link(*parent, created);
+    }
+    return created;
+}
+
+GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees) {
+    return objectTemplate.Instantiate(*this, position, eulerDegrees);
+}
+
+void Scene::BeginBuild() { ++buildDepth; }
+
+void Scene::EndBuild() {
+    if (--buildDepth > 0) {
+        return;
+    }
+    // Creation calls may build more objects; those join the end of this same list.
+    for (size_t i = 0; i < pendingCreation.size(); ++i) {
+        if (Component* component = pendingCreation[i].Get()) {
+            RunCreation(*component);
+        }
+    }
+    pendingCreation.clear();
+}
+
+void Scene::ComponentAdded(Component& component) {
+    if (buildDepth > 0) {
+        pendingCreation.emplace_back(&component);
+        return;
+    }
+    RunCreation(component);
+}
+
+void Scene::RunCreation(Component& component) {
+    if (component.created || component.Owner().IsDestroyed()) {
+        return;
+    }
+    component.created = true;
+    runtime.ComponentCreated(component);
+    component.OnCreate();
+    if (!component.IsDestroyed() && component.Owner().ActiveInHierarchy()) {
+        ActivationChanged(component, true);
+    }
+}
+
+void Scene::ActivationChanged(Component& component, bool active) {
+    if (!component.created || component.IsDestroyed()) {
+        return;
+    }
+    if (active && !component.activeNotified) {
+        component.activeNotified = true;
+        component.OnActivate();
+    } else if (!active && component.activeNotified) {
+        component.activeNotified = false;
+        component.OnDeactivate();
+        runtime.Sequences().StopOwnedBy(component);
+    }
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.IsDestroyed()) {
+        return;
+    }
+    object.RefreshActivation(false);
+    RunDestruction(object);
+    object.DetachFromParent();
+    MoveDestroyedToGraveyard();
+}
+
+void Scene::RunDestruction(GameObject& object) {
+    object.Retire();
+    for (size_t i = 0; i < object.children.size(); ++i) {
+        RunDestruction(*object.children[i]);
+    }
+    for (size_t i = 0; i < object.components.size(); ++i) {
+        Component& component = *object.components[i];
+        if (component.IsDestroyed()) {
+            continue;
+        }
+        runtime.Sequences().StopOwnedBy(component);
+        if (component.created) {
+            component.OnDestroyed();
+            runtime.ComponentDestroyed(component);
+        }
+        component.MarkDestroyed();
+    }
+}
+
+void Scene::MoveDestroyedToGraveyard() {
+    auto destroyedEnd = std::stable_partition(objects.begin(), objects.end(),
+                                              [](const auto& object) { return !object->IsDestroyed(); });
+    for (auto it = destroyedEnd; it != objects.end(); ++it) {
+        graveyard.push_back(std::move(*it));
+    }
+    objects.erase(destroyedEnd, objects.end());
+}
+
+void Scene::DestroyAtEndOfFrame(GameObject& object) { destroyAtEndOfFrame.emplace_back(&object); }
+
+void Scene::RunDeferredDestroys() {
+    for (size_t i = 0; i < destroyAtEndOfFrame.size(); ++i) {
+        if (GameObject* object = destroyAtEndOfFrame[i].Get()) {
+            Destroy(*object);
+        }
+    }
+    destroyAtEndOfFrame.clear();
+}
+
+void Scene::FreeDestroyed() { graveyard.clear(); }
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& object : objects) {
+        if (object->Parent() == nullptr && !object->IsDestroyed()) {
+            roots.push_back(object.get());
+        }
+    }
+    return roots;
+}
+
+GameObject* Scene::Find(std::string_view objectName) const {
+    for (const auto& object : objects) {
+        if (!object->IsDestroyed() && object->Name() == objectName) {
+            return object.get();
+        }
+    }
+    return nullptr;
+}
+
+void Scene::ClearForLoad(std::string newName) {
+    for (GameObject* root : RootObjects()) {
+        if (!root->SurvivesSceneLoads()) {
+            Destroy(*root);
+        }
+    }
+    destroyAtEndOfFrame.clear();
+    name = std::move(newName);
+}
+
+void Scene::DestroyEverything() {
+    for (GameObject* root : RootObjects()) {
+        Destroy(*root);
+    }
+    destroyAtEndOfFrame.clear();
+    pendingCreation.clear();
+    graveyard.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace Engine {
+
+class Runtime;
+class ObjectTemplate;
+
+// The live scene: owns its objects and drives their components' lifecycle.
+class Scene final : public ObjectOwner {
+public:
+    explicit Scene(Runtime& runtime);
+    ~Scene() override;
+
+    const std::string& Name() const { return name; }
+
+    GameObject& CreateObject(std::string objectName, GameObject* parent = nullptr) override;
+    GameObject& Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees = {});
+    // Deactivates the object and its children and runs their destruction calls now; the memory
+    // stays valid until the end of the frame.
+    void Destroy(GameObject& object);
+    void DestroyAtEndOfFrame(GameObject& object);
+
+    // Objects made between Begin and End get their creation and activation calls at End, in
+    // creation order, so each component sees its finished object tree.
+    void BeginBuild();
+    void EndBuild();
+
+    std::vector<GameObject*> RootObjects() const;
+    GameObject* Find(std::string_view objectName) const;
+    size_t ObjectCount() const { return objects.size(); }
+
+    bool IsLive() const override { return true; }
+    void ComponentAdded(Component& component) override;
+    void ActivationChanged(Component& component, bool active) override;
+
+    // Engine-side: scene loads and the end of the frame.
+    void ClearForLoad(std::string newName);
+    void RunDeferredDestroys();
+    void FreeDestroyed();
+    void DestroyEverything();
+
+private:
+    void RunCreation(Component& component);
+    void RunDestruction(GameObject& object);
+    void MoveDestroyedToGraveyard();
+
+    Runtime& runtime;
+    std::string name;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<std::unique_ptr<GameObject>> graveyard;
+    std::vector<Ref<GameObject>> destroyAtEndOfFrame;
+    std::vector<Ref<Component>> pendingCreation;
+    int buildDepth = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <coroutine>
+#include <cstddef>
+
+#include "engine/SequenceHandle.h"
+
+namespace Engine {
+
+// A timed sequence: a C++20 coroutine returning Sequence, started with Component::StartSequence.
+//
+// Rules for writing one (see docs/architecture.md):
+// - write it as a member or free function; never a lambda with captures (captures die while
+//   it is suspended); take parameters by value;
+// - `this` is safe only because a component stops its sequences before it goes away;
+// - one co_await per statement, never inside ?: or an argument list with temporaries;
+// - it must not throw: an escaping exception aborts the program with a message.
+class Sequence {
+public:
+    struct promise_type {
+        uint32_t slot = 0;
+
+        static void* operator new(std::size_t size);
+        static void operator delete(void* pointer, std::size_t size);
+
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        [[noreturn]] void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    explicit Sequence(Handle coroutine) : handle(coroutine) {}
+    Sequence(Sequence&& other) noexcept : handle(other.handle) { other.handle = nullptr; }
+    Sequence& operator=(Sequence&&) = delete;
+    Sequence(const Sequence&) = delete;
+    ~Sequence();
+
+    // Hands the coroutine to the scheduler, which from then on is its only owner.
+    Handle Release() {
+        Handle released = handle;
+        handle = nullptr;
+        return released;
+    }
+
+private:
+    Handle handle;
+};
+
+// Waits until the next frame's resumption pass.
+struct WaitFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle coroutine) const;
+    void await_resume() const noexcept {}
+};
+
+// Waits the given seconds of game time (stands still while the time scale is 0).
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle coroutine) const;
+    void await_resume() const noexcept {}
+};
+
+// Waits the given seconds of real time.
+struct WaitRealSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::Handle coroutine) const;
+    void await_resume() const noexcept {}
+};
+
+// Waits until another sequence has ended or been stopped.
+struct WaitSequence {
+    SequenceHandle other;
+    bool await_ready() const noexcept { return !other.IsRunning(); }
+    void await_suspend(Sequence::Handle coroutine) const;
+    void await_resume() const noexcept {}
+};
+
+}  // namespace Engine

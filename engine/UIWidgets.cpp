@@ -1,0 +1,25 @@
+#include "engine/UIWidgets.h"
+
+#include "engine/Runtime.h"
+
+// The widgets only join and leave the registry that backends and the pointer logic read.
+namespace Engine {
+
+void UIText::OnCreate() { Runtime::Current().Renderables().AddWidget(*this); }
+void UIText::OnDestroyed() { Runtime::Current().Renderables().RemoveWidget(*this); }
+
+void UIImage::OnCreate() { Runtime::Current().Renderables().AddWidget(*this); }
+void UIImage::OnDestroyed() { Runtime::Current().Renderables().RemoveWidget(*this); }
+
+void UIRawImage::OnCreate() { Runtime::Current().Renderables().AddWidget(*this); }
+void UIRawImage::OnDestroyed() { Runtime::Current().Renderables().RemoveWidget(*this); }
+
+void UIRawImage::SetTexture(std::shared_ptr<const Texture> value) {
+    texture = std::move(value);
+    ++revision;
+}
+
+void UIButton::OnCreate() { Runtime::Current().Renderables().buttons.push_back(this); }
+void UIButton::OnDestroyed() { std::erase(Runtime::Current().Renderables().buttons, this); }
+
+}  // namespace Engine

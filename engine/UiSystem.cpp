@@ -1,0 +1,46 @@
+#include "engine/UiSystem.h"
+
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/UIButton.h"
+#include "engine/UIRect.h"
+
+namespace Engine {
+
+Vec2 UiSystem::ScreenToCanvas(Vec2 screen) {
+    const Runtime& runtime = Runtime::Current();
+    return {screen.x * UIRect::ReferenceWidth / static_cast<float>(runtime.ScreenWidth()),
+            screen.y * UIRect::ReferenceHeight / static_cast<float>(runtime.ScreenHeight())};
+}
+
+UIButton* UiSystem::ButtonAt(Vec2 canvasPoint) const {
+    const auto& buttons = Runtime::Current().Renderables().buttons;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        UIButton* button = *it;
+        if (!button->IsActive()) {
+            continue;
+        }
+        const UIRect* rect = button->Owner().GetComponent<UIRect>();
+        if (rect != nullptr && rect->CanvasRect().Contains(canvasPoint)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::ProcessPointer(const PointerState& pointer) {
+    Vec2 canvasPoint = ScreenToCanvas(pointer.position);
+    if (pointer.wentDown) {
+        pressed = ButtonAt(canvasPoint);
+    }
+    if (!pointer.wentUp) {
+        return;
+    }
+    UIButton* button = pressed.Get();
+    pressed.Reset();
+    if (button != nullptr && button->interactable && ButtonAt(canvasPoint) == button) {
+        button->Pressed.Raise();
+    }
+}
+
+}  // namespace Engine

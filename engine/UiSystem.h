@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Entity.h"
+#include "engine/Input.h"
+
+namespace Engine {
+
+class UIButton;
+
+// Turns the pointer into button presses: the topmost shown button under the pointer when it
+// goes down is pressed if the pointer comes up on it while it is still shown and interactable.
+class UiSystem {
+public:
+    void ProcessPointer(const PointerState& pointer);
+    // Screen pixels to reference canvas pixels (the canvas is scaled to the screen).
+    static Vec2 ScreenToCanvas(Vec2 screen);
+
+private:
+    UIButton* ButtonAt(Vec2 canvasPoint) const;
+    Ref<UIButton> pressed;
+};
+
+}  // namespace Engine

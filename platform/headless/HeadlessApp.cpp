@@ -1,0 +1,48 @@
+#include "platform/headless/HeadlessApp.h"
+
+#include "engine/PlatformServices.h"
+#include "platform/headless/RecordingAudioOutput.h"
+#include "platform/headless/RecordingPlatformServices.h"
+
+namespace Headless {
+
+HeadlessApp::HeadlessApp(Settings settings) : frameTime(settings.frameTime) {
+    Engine::Runtime::Settings runtimeSettings;
+    runtimeSettings.dataFolder = settings.dataFolder;
+    runtimeSettings.seed = settings.seed;
+    runtime = std::make_unique<Engine::Runtime>(runtimeSettings);
+    auto audioOutput = std::make_unique<RecordingAudioOutput>();
+    audio = audioOutput.get();
+    runtime->SetAudioOutput(std::move(audioOutput));
+    auto urlOpener = std::make_unique<RecordingUrlOpener>();
+    urls = urlOpener.get();
+    runtime->SetUrlOpener(std::move(urlOpener));
+    auto shareSheet = std::make_unique<RecordingShareSheet>();
+    sharing = shareSheet.get();
+    runtime->SetShareSheet(std::move(shareSheet));
+    auto screenCapture = std::make_unique<VirtualScreenCapture>(runtime->ScreenWidth(), runtime->ScreenHeight());
+    capture = screenCapture.get();
+    runtime->SetScreenCapture(std::move(screenCapture));
+}
+
+HeadlessApp::~HeadlessApp() {
+    if (runtime) {
+        runtime->OnQuit();
+    }
+}
+
+void HeadlessApp::Step() { Step(pointerScript.StateFor(framesRun + 1)); }
+
+void HeadlessApp::Step(const Engine::PointerState& pointer) {
+    runtime->SetPointer(pointer);
+    runtime->RunFrame(frameTime);
+    ++framesRun;
+}
+
+void HeadlessApp::StepFrames(uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i) {
+        Step();
+    }
+}
+
+}  // namespace Headless

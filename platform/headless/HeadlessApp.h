@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "platform/headless/PointerScript.h"
+
+namespace Headless {
+
+class RecordingAudioOutput;
+class RecordingUrlOpener;
+class RecordingShareSheet;
+class VirtualScreenCapture;
+
+// The game on no screen: a runtime with recording stand-ins for the device, driven at a fixed
+// frame time with a scripted pointer. Frames count from 1.
+class HeadlessApp {
+public:
+    struct Settings {
+        std::string dataFolder;
+        uint64_t seed = 1;
+        float frameTime = 1.0f / 60.0f;
+    };
+
+    explicit HeadlessApp(Settings settings);
+    ~HeadlessApp();
+
+    Engine::Runtime& Runtime() { return *runtime; }
+    void SetPointerScript(PointerScript script) { pointerScript = std::move(script); }
+    // Runs one frame with the script's pointer for it, or with the given pointer.
+    void Step();
+    void Step(const Engine::PointerState& pointer);
+    void StepFrames(uint64_t count);
+    uint64_t FramesRun() const { return framesRun; }
+    float FrameTime() const { return frameTime; }
+
+    RecordingAudioOutput& Audio() { return *audio; }
+    RecordingUrlOpener& Urls() { return *urls; }
+    RecordingShareSheet& Sharing() { return *sharing; }
+    VirtualScreenCapture& Capture() { return *capture; }
+
+private:
+    std::unique_ptr<Engine::Runtime> runtime;
+    RecordingAudioOutput* audio;
+    RecordingUrlOpener* urls;
+    RecordingShareSheet* sharing;
+    VirtualScreenCapture* capture;
+    PointerScript pointerScript;
+    float frameTime;
+    uint64_t framesRun = 0;
+};
+
+}  // namespace Headless

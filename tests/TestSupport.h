@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessApp.h"
+
+// A temp folder that is removed with the fixture.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+// A headless app on a fresh data folder, 60 frames per second, seed 7.
+class HeadlessFixture {
+public:
+    explicit HeadlessFixture(uint64_t seed = 7);
+    Headless::HeadlessApp& App() { return *app; }
+    Engine::Runtime& Runtime() { return app->Runtime(); }
+    Engine::Scene& Scene() { return app->Runtime().ActiveScene(); }
+    void Frames(int count) { app->StepFrames(static_cast<uint64_t>(count)); }
+
+    TempFolder folder;
+
+private:
+    std::unique_ptr<Headless::HeadlessApp> app;
+};
