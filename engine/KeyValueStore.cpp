@@ -47,6 +47,17 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return text == nullptr ? std::string{} : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
+// Keys and SQLite reports may hold line breaks; a report must stay on one line.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
 bool PathTaken(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
@@ -340,7 +351,7 @@ void KeyValueStore::MoveAsideAndStartEmpty(const std::string& reason) {
     }
     MoveSidecars(filePath, target);
     std::fprintf(stderr, "Rollway: store '%s' was not a valid store (%s); moved it to '%s' and started empty\n",
-                 filePath.c_str(), reason.c_str(), target.c_str());
+                 filePath.c_str(), OneLine(reason).c_str(), target.c_str());
     if (OpenResult fresh = TryOpen(); fresh.status != OpenStatus::Ready) {
         Close();
         slots.clear();
@@ -350,7 +361,7 @@ void KeyValueStore::MoveAsideAndStartEmpty(const std::string& reason) {
 
 void KeyValueStore::WorkInMemory(const std::string& reason) {
     std::fprintf(stderr, "Rollway: cannot open store '%s' (%s); keeping its values in memory only\n",
-                 filePath.c_str(), reason.c_str());
+                 filePath.c_str(), OneLine(reason).c_str());
 }
 
 void KeyValueStore::Store(std::string_view key, Value value) {
@@ -414,7 +425,7 @@ void KeyValueStore::ReportFlushError(int resultCode, const std::string& message)
     }
     reportedFlushErrors.set(kind);
     std::fprintf(stderr, "Rollway: cannot save store '%s' (%s); keeping the changes in memory to retry\n",
-                 filePath.c_str(), message.c_str());
+                 filePath.c_str(), OneLine(message).c_str());
 }
 
 void KeyValueStore::ReportTypeMismatch(std::string_view key, const Slot& slot, const char* wanted) const {
@@ -422,8 +433,8 @@ void KeyValueStore::ReportTypeMismatch(std::string_view key, const Slot& slot, c
         return;
     }
     slot.typeMismatchReported = true;
-    std::fprintf(stderr, "Rollway: store key '%.*s' in '%s' is not %s; using the default\n",
-                 static_cast<int>(key.size()), key.data(), filePath.c_str(), wanted);
+    std::fprintf(stderr, "Rollway: store key '%s' in '%s' is not %s; using the default\n", OneLine(key).c_str(),
+                 filePath.c_str(), wanted);
 }
 
 }  // namespace Engine

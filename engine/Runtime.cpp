@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/AudioOutput.h"
 #include "engine/Camera.h"
@@ -39,6 +40,14 @@ public:
     void CaptureToFile(const std::string&) override {}
 };
 
+void EnsureFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "rollway: cannot create data folder %s (%s)\n", folder.c_str(), error.message().c_str());
+    }
+}
+
 bool RunsBefore(const Component* a, const Component* b) {
     if (a->ExecutionOrder() != b->ExecutionOrder()) {
         return a->ExecutionOrder() < b->ExecutionOrder();
@@ -56,6 +65,7 @@ Runtime::Runtime(Settings settings)
         std::abort();
     }
     current = this;
+    EnsureFolder(dataFolder);
     Random::Seed(settings.seed);
     store = std::make_unique<KeyValueStore>(JoinPath(dataFolder, StoreFileName));
     clock = std::make_unique<SystemClock>();

@@ -1,9 +1,9 @@
 #include "scenes/GameScenes.h"
 
 #include "engine/Runtime.h"
+#include "scenes/GameplayScene.h"
 
 void RegisterGameScenes(Engine::Runtime& runtime) {
-    // The scene contents arrive with the run's issue; the names are registered already.
-    runtime.RegisterScene("Gameplay", [](Engine::Scene&) {});
-    runtime.RegisterScene("Character", [](Engine::Scene&) {});
+    runtime.RegisterScene("Gameplay", BuildGameplayScene);
+    // CALL SITE (character carousel): the "Character" scene registers here when it lands.
 }

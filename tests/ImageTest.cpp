@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <stb_image_write.h>
 
 #include "engine/Image.h"
 #include "engine/PlatformServices.h"
@@ -64,15 +64,19 @@ TEST_F(ImageTest, PngRoundTripKeepsEveryPixelAndLeavesNoTempFile) {
     }
 }
 
-TEST_F(ImageTest, DecodeForcesFourChannels) {
-    // A 2x1 grey PNG without alpha, made by the writer from RGBA that has opaque grey pixels
-    // would still be RGBA; so check the 4-channel layout on an opaque image instead.
-    std::vector<uint8_t> opaque = {10, 20, 30, 255, 40, 50, 60, 255};
-    std::string path = folder.File("opaque.png");
-    ASSERT_TRUE(WritePngFile(path, 2, 1, opaque.data()));
-    std::optional<Texture> texture = ReadPng(path);
+TEST(DecodeImageTest, ImagesWithoutAlphaComeOutAsOpaqueRgba) {
+    // Encoded with three channels, as a PNG from elsewhere might be.
+    const std::vector<uint8_t> rgb = {10, 20, 30, 40, 50, 60};
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    ASSERT_NE(stbi_write_png_to_func(append, &png, 2, 1, 3, rgb.data(), 6), 0);
+
+    std::optional<Texture> texture = DecodeImage(png);
     ASSERT_TRUE(texture.has_value());
-    EXPECT_EQ(texture->rgba, opaque);
+    EXPECT_EQ(texture->rgba, (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
 }
 
 TEST_F(ImageTest, BadBytesDecodeToNothingWithOneLine) {

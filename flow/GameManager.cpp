@@ -1,0 +1,287 @@
+#include "flow/GameManager.h"
+
+#include <algorithm>
+
+#include "engine/DataFolder.h"
+#include "engine/Image.h"
+#include "player/PlayerController.h"
+#include "track/EndPlatformController.h"
+#include "track/PlatformController.h"
+
+// Calls into classes that later work adds are marked "CALL SITE"; each names the class and
+// the call that belongs there.
+
+void GameManager::OnCreate() {
+    if (GameManager* older = instance.Get(); older != nullptr && older != this) {
+        Engine::Scenes::Destroy(older->Owner());
+    }
+    instance = this;
+}
+
+void GameManager::OnDestroyed() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+void GameManager::OnFirstFrame() {
+    Engine::Time::SetTargetFrameRate(60);
+    SetGameState(GameState::Prepare);
+    endPlatformControl->Owner().SetActive(false);
+    isRevived = false;
+    reviveWaitTimeInRun = reviveWaitTime;
+    platformZSize = platformTemplate->Prototype().Children().front()->GetComponent<Engine::MeshRenderer>()->WorldBounds().size.z;
+    ChooseLevel();
+    ApplyLevelBand();
+    LayStartPlatforms();
+    if (isRestart) {
+        PlayingGame();
+    }
+}
+
+void GameManager::SetGameState(GameState state) {
+    if (state == gameState) {
+        return;
+    }
+    gameState = state;
+    GameStateChanged.Raise(state);
+}
+
+// ----- Level choice -----
+
+void GameManager::ChooseLevel() {
+    if (!isRestart) {
+        if (!Engine::Store::HasKey(MaxPassedLevel_PPK)) {
+            Engine::Store::SetInt(MaxPassedLevel_PPK, 1);
+        }
+        currentLevel = Engine::Store::GetInt(MaxPassedLevel_PPK, 1);
+    }
+    if (testingLevel != 0) {
+        currentLevel = testingLevel;
+    }
+}
+
+namespace {
+// An empty colour list leaves the material as it is: there is nothing to draw from.
+void PaintFrom(Engine::Material* material, const std::shared_ptr<const std::vector<Engine::Rgba>>& colors) {
+    if (!colors || colors->empty()) {
+        return;
+    }
+    Engine::Rgba color = (*colors)[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(colors->size())))];
+    if (material != nullptr) {
+        material->color = color;
+    }
+}
+}  // namespace
+
+void GameManager::ApplyLevelBand() {
+    auto band = std::find_if(levelsData.begin(), levelsData.end(),
+                             [](const LevelData& data) { return data.Covers(currentLevel); });
+    if (band == levelsData.end()) {
+        return;
+    }
+    currentLevelData = *band;
+    platformCount = Engine::Random::Range(band->MinPlatformNumber, band->MaxPlatformNumber);
+    PaintFrom(groundMaterial, band->GroundColors);
+    PaintFrom(obstacleMaterial, band->ObstacleColors);
+    PlayerController* ball = PlayerController::Instance();
+    ball->SetMovingSpeed(Engine::Random::Range(band->MinBallSpeed, band->MaxBallSpeed));
+    ball->SetTurnTime(band->BallTurnTime);
+}
+
+// ----- State operations -----
+
+void GameManager::PlayingGame() {
+    SetGameState(GameState::Playing);
+    StartBackgroundMusic(0.5f);
+}
+
+void GameManager::PauseGame() {
+    SetGameState(GameState::Pause);
+    StopBackgroundMusic(0.0f);
+}
+
+void GameManager::UnPauseGame() {
+    SetGameState(GameState::Playing);
+    StartBackgroundMusic(0.5f);
+}
+
+void GameManager::Revive() {
+    SetGameState(GameState::Revive);
+    StopBackgroundMusic(0.5f);
+}
+
+void GameManager::SetContinueGame() {
+    isRevived = true;
+    PlayingGame();
+}
+
+void GameManager::GameOver() {
+    SetGameState(GameState::GameOver);
+    StopBackgroundMusic(0.5f);
+    isRestart = true;
+    currentLevel = Engine::Store::GetInt(MaxPassedLevel_PPK, 1);
+}
+
+void GameManager::PassLevel() {
+    SetGameState(GameState::PassLevel);
+    StopBackgroundMusic(0.5f);
+    // CALL SITE (sound manager): SoundManager::Instance()->PlaySound(passLevel, true, 1.0f).
+    isRestart = true;
+    endPlatformControl->StartSequence(endPlatformControl->Handling());
+    // CALL SITE (screen manager): UIManager::Instance()->FadeInPanel(uIFadingTime).
+    StartSequence(WaitAndReloadScene(uIFadingTime));
+    StorePassedLevel();
+    ++currentLevel;
+}
+
+void GameManager::StorePassedLevel() {
+    if (testingLevel != 0) {
+        return;
+    }
+    for (int level : savedLevels) {
+        if (level == currentLevel && Engine::Store::GetInt(MaxPassedLevel_PPK, 1) < level) {
+            Engine::Store::SetInt(MaxPassedLevel_PPK, currentLevel);
+            return;
+        }
+    }
+}
+
+void GameManager::LoadScene(std::string sceneName, float delay) { StartSequence(LoadingScene(std::move(sceneName), delay)); }
+
+std::shared_ptr<Engine::Texture> GameManager::LoadedScrenshot() {
+    auto texture = std::make_shared<Engine::Texture>();
+    // CALL SITE (sharing): the path comes from ShareManager::Instance()->ScreenshotPath().
+    std::string path = Engine::JoinPath(Engine::Runtime::Current().DataFolder(), "screenshot.png");
+    std::optional<Engine::Texture> decoded = Engine::DecodeImage(Engine::ReadFileBytes(path));
+    if (decoded) {
+        *texture = std::move(*decoded);
+        return texture;
+    }
+    // A missing or unreadable shot still gives the panel a texture of the screen's size.
+    texture->width = Engine::Screen::Width();
+    texture->height = Engine::Screen::Height();
+    texture->rgba.assign(static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4, 0);
+    return texture;
+}
+
+// ----- Sequences -----
+
+void GameManager::StartBackgroundMusic(float delay) { StartSequence(PlayBackgroundMusic(delay)); }
+
+void GameManager::StopBackgroundMusic(float delay) { StartSequence(PauseBackgroundMusic(delay)); }
+
+Engine::Sequence GameManager::PlayBackgroundMusic(float delay) {
+    co_await Engine::WaitSeconds{delay};
+    // CALL SITE (sound manager): if its `background` sound is set,
+    // SoundManager::Instance()->PlayMusic(background, true).
+}
+
+Engine::Sequence GameManager::PauseBackgroundMusic(float delay) {
+    co_await Engine::WaitSeconds{delay};
+    // CALL SITE (sound manager): if its `background` sound is set, SoundManager::Instance()->StopMusic().
+}
+
+Engine::Sequence GameManager::LoadingScene(std::string sceneName, float delay) {
+    co_await Engine::WaitSeconds{delay};
+    Engine::Scenes::Load(sceneName);
+}
+
+Engine::Sequence GameManager::WaitAndReloadScene(float delay) {
+    co_await Engine::WaitSeconds{delay};
+    StartSequence(LoadingScene(Engine::Scenes::ActiveName(), 0.0f));
+}
+
+Engine::Sequence GameManager::PlayParticle(Engine::ParticleEffect* par) {
+    par->Play();
+    co_await Engine::WaitSeconds{par->startLifetimeMultiplier};
+    par->Owner().SetActive(false);
+}
+
+// ----- Track assembly -----
+
+void GameManager::LayStartPlatforms() {
+    PlayerController* ball = PlayerController::Instance();
+    nextPlatformPos = ball->Owner().Position() + Engine::Vec3::Down() * (ball->GetSize().y * 0.5f);
+    for (int i = 0; i < emptyPlatformNumber; ++i) {
+        PlatformController* platform = GetPlatformControl();
+        platform->Owner().SetActive(true);
+        platform->Owner().SetPosition(nextPlatformPos);
+        platform->HandlePlatform(0.0f, 0.0f, 0.0f, 1.0f);
+        nextPlatformPos = platform->Owner().Position() + Engine::Vec3::Forward() * platformZSize;
+        --platformCount;
+        ++spaceCount;
+    }
+    for (int i = 0; i < firstPlatformNumber; ++i) {
+        CreateNextPlatform();
+    }
+}
+
+void GameManager::CreateNextPlatform() {
+    if (platformCount < 1) {
+        return;
+    }
+    --platformCount;
+    PlatformController* platform = GetPlatformControl();
+    Engine::GameObject& object = platform->Owner();
+    object.SetActive(true);
+    object.SetPosition(nextPlatformPos);
+    const PlatformSpaceData& spacing = currentLevelData.PlatformSpaceData;
+    if (Engine::Random::Value() <= spacing.SpacingPlatformFrequency && spaceCount >= 2) {
+        float gap = Engine::Random::Range(spacing.MinPlatformSpace, spacing.MaxPlatformSpace);
+        object.SetPosition(object.Position() + Engine::Vec3::Forward() * gap);
+        spaceCount = 0;
+    } else {
+        const ObstacleData& obstacles = currentLevelData.ObstacleData;
+        float scale = Engine::Random::Range(obstacles.MinObstacleZScale, obstacles.MaxObstacleZScale);
+        platform->HandlePlatform(obstacles.ObstacleFrequency, currentLevelData.CoinFrequency,
+                                 currentLevelData.MagnetFrequency, scale);
+        ++spaceCount;
+    }
+    nextPlatformPos = object.Position() + Engine::Vec3::Forward() * platformZSize;
+    if (platformCount == 0) {
+        endPlatformControl->Owner().SetPosition(nextPlatformPos);
+        endPlatformControl->Owner().SetActive(true);
+        endPlatformControl->SetNextLevelText(currentLevel + 1);
+    }
+}
+
+int GameManager::ActivePlatformCount() const {
+    return static_cast<int>(std::count_if(listPlatformControl.begin(), listPlatformControl.end(),
+                                          [](const PlatformController* p) { return p->Owner().ActiveInHierarchy(); }));
+}
+
+// ----- Pools -----
+
+namespace {
+// First element whose object is inactive; else a new instance, deactivated and appended.
+template <class T>
+T* TakeFromPool(std::vector<T*>& pool, const Engine::ObjectTemplate& objectTemplate) {
+    for (T* element : pool) {
+        if (!element->Owner().ActiveInHierarchy()) {
+            return element;
+        }
+    }
+    Engine::GameObject& created = Engine::Scenes::Instantiate(objectTemplate, Engine::Vec3::Zero(), Engine::Vec3::Zero());
+    T* element = created.GetComponent<T>();
+    created.SetActive(false);
+    pool.push_back(element);
+    return element;
+}
+
+template <class T>
+T* PlaceFromPool(std::vector<T*>& pool, const Engine::ObjectTemplate& objectTemplate, Engine::Vec3 pos) {
+    T* element = TakeFromPool(pool, objectTemplate);
+    element->Owner().SetPosition(pos);
+    element->Owner().SetActive(true);
+    return element;
+}
+}  // namespace
+
+PlatformController* GameManager::GetPlatformControl() { return TakeFromPool(listPlatformControl, *platformTemplate); }
+Engine::ParticleEffect* GameManager::GetCoinExplode() { return TakeFromPool(listCoinExplode, *coinExplodeTemplate); }
+
+void GameManager::CreateCoinExplode(Engine::Vec3 pos) {
+    Engine::ParticleEffect* par = PlaceFromPool(listCoinExplode, *coinExplodeTemplate, pos);
+    StartSequence(PlayParticle(par));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "flow/ExecutionOrder.h"
+#include "flow/GameState.h"
+#include "flow/LevelData.h"
+
+class PlatformController;
+class EndPlatformController;
+class ObstacleController;
+class ItemController;
+
+// The run controller of the game scene: the game state and its announcements, the level and
+// its band, the track ahead of the ball and the pools of track objects.
+class GameManager final : public Engine::Component {
+public:
+    static constexpr int ExecutionOrder = ExecutionOrder::GameManager;
+
+    static GameManager* Instance() { return instance.Get(); }
+    static inline Engine::Event<GameState> GameStateChanged;
+    static int CurrentLevel() { return currentLevel; }
+    static bool IsRestart() { return isRestart; }
+
+    // Tuning values, set on the scene.
+    int testingLevel = 0;
+    float reviveWaitTime = 4.0f;
+    int emptyPlatformNumber = 3;
+    int firstPlatformNumber = 6;
+    float uIFadingTime = 1.0f;
+    std::vector<int> savedLevels;
+    std::vector<LevelData> levelsData;
+    EndPlatformController* endPlatformControl = nullptr;
+    const Engine::ObjectTemplate* platformTemplate = nullptr;
+    const Engine::ObjectTemplate* obstacleTemplate = nullptr;
+    const Engine::ObjectTemplate* coinTemplate = nullptr;
+    const Engine::ObjectTemplate* magnetTemplate = nullptr;
+    const Engine::ObjectTemplate* coinExplodeTemplate = nullptr;
+    Engine::Material* groundMaterial = nullptr;
+    Engine::Material* obstacleMaterial = nullptr;
+
+    GameState GetGameState() const { return gameState; }
+    const LevelData& CurrentLevelData() const { return currentLevelData; }
+    float ReviveWaitTime() const { return reviveWaitTimeInRun; }
+    bool IsRevived() const { return isRevived; }
+
+    void PlayingGame();
+    void PauseGame();
+    void UnPauseGame();
+    void Revive();
+    void SetContinueGame();
+    void GameOver();
+    void PassLevel();
+    void LoadScene(std::string sceneName, float delay);
+    std::shared_ptr<Engine::Texture> LoadedScrenshot();
+
+    void CreateNextPlatform();
+    // CALL SITE (track content): CreateObstacle, CreateCoin and CreateMagnet with their pools
+    // arrive with the obstacle and item classes; the fields and lists are here already.
+    void CreateCoinExplode(Engine::Vec3 pos);
+
+    // Read-outs for tools and tests.
+    int PlatformCount() const { return platformCount; }
+    int SpaceCount() const { return spaceCount; }
+    float PlatformZSize() const { return platformZSize; }
+    Engine::Vec3 NextPlatformPos() const { return nextPlatformPos; }
+    const std::vector<PlatformController*>& PlatformPool() const { return listPlatformControl; }
+    int ActivePlatformCount() const;
+
+    static constexpr const char* MaxPassedLevel_PPK = "MaxPassedLevel";
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+private:
+    void SetGameState(GameState state);
+    void ChooseLevel();
+    void ApplyLevelBand();
+    void LayStartPlatforms();
+    void StorePassedLevel();
+
+    void StartBackgroundMusic(float delay);
+    void StopBackgroundMusic(float delay);
+    Engine::Sequence PlayBackgroundMusic(float delay);
+    Engine::Sequence PauseBackgroundMusic(float delay);
+    Engine::Sequence LoadingScene(std::string sceneName, float delay);
+    Engine::Sequence WaitAndReloadScene(float delay);
+    Engine::Sequence PlayParticle(Engine::ParticleEffect* par);
+
+    PlatformController* GetPlatformControl();
+    Engine::ParticleEffect* GetCoinExplode();
+
+    static inline Engine::Ref<GameManager> instance;
+    static inline int currentLevel = 0;
+    static inline bool isRestart = false;
+
+    LevelData currentLevelData;
+    float reviveWaitTimeInRun = 0.0f;
+    bool isRevived = false;
+    GameState gameState = GameState::GameOver;
+    std::vector<PlatformController*> listPlatformControl;
+    std::vector<ObstacleController*> listObstacleControl;
+    std::vector<ItemController*> listCoinControl;
+    std::vector<ItemController*> listMagnetControl;
+    std::vector<Engine::ParticleEffect*> listCoinExplode;
+    Engine::Vec3 nextPlatformPos;
+    float platformZSize = 0.0f;
+    int platformCount = 0;
+    int spaceCount = 0;
+};

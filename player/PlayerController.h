@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "flow/ExecutionOrder.h"
+#include "flow/GameState.h"
+
+// The ball: rolls forward, turns swipes into side steps and jumps, falls under gravity and
+// probes the track around it with short rays.
+class PlayerController final : public Engine::Component {
+public:
+    static constexpr int ExecutionOrder = ExecutionOrder::PlayerController;
+
+    static PlayerController* Instance() { return instance.Get(); }
+    static inline Engine::Event<PlayerState> PlayerStateChanged;
+
+    // Tuning values, set on the scene.
+    float thresholdX = 0.2f;
+    float thresholdY = 0.1f;
+    float jumpVelocity = 10.0f;
+    float maxJumpVelocity = 35.0f;
+    float fallingSpeed = -50.0f;
+    float magnetModeTime = 5.0f;
+    float flashingTime = 1.0f;
+    Engine::GameObject* magnet = nullptr;
+    Engine::GameObject* trail = nullptr;
+    Engine::ParticleEffect* playerExplode = nullptr;
+    Engine::MeshRenderer* meshRender = nullptr;
+    Engine::MeshHolder* meshFilter = nullptr;
+
+    PlayerState GetPlayerState() const { return playerState; }
+    bool IsOnMagnetMode() const { return isOnMagnetMode; }
+    void SetMovingSpeed(float speed) { movingSpeed = speed; }
+    void SetTurnTime(float time) { turnTime = time; }
+    Engine::Vec3 GetSize() const { return meshRender->WorldBounds().size; }
+
+    // Read-outs for tools and tests.
+    float MovingSpeed() const { return movingSpeed; }
+    float TurnTime() const { return turnTime; }
+    float CurrentJumpVelocity() const { return currentJumpVelocity; }
+    bool IsMovingOnXAxis() const { return isMovingOnXAxis; }
+    bool IsTouchDown() const { return isTouchDown; }
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDeactivate() override;
+    void OnDestroyed() override;
+
+private:
+    void SetPlayerState(PlayerState state);
+    void GameManager_GameStateChanged(GameState state);
+    void PlayerLiving();
+    Engine::Vec3 PointerWorldPoint() const;
+    void HandlePress();
+    void HandleRelease();
+    void TryJump(Engine::Vec3 up);
+    void MoveVertically();
+    void Roll();
+    void Probe();
+    float ProbeLength() const;
+    void DieByObstacle();
+    void DieByFall();
+    void ReviveDecision();
+
+    Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
+    Engine::Sequence HandleHitObstacle();
+    Engine::Sequence HandleFallDown();
+
+    static inline Engine::Ref<PlayerController> instance;
+
+    PlayerState playerState = PlayerState::Die;
+    bool isOnMagnetMode = false;
+    Engine::Vec3 mouseDownPos;
+    Engine::Vec3 modelAngles;
+    float movingSpeed = 0.0f;
+    float turnTime = 0.0f;
+    float currentJumpVelocity = 0.0f;
+    bool isTouchDown = false;
+    bool isMovingOnXAxis = false;
+    bool isFlashing = false;
+};

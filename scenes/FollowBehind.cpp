@@ -1,0 +1,10 @@
+#include "scenes/FollowBehind.h"
+
+void FollowBehind::OnFrame() {
+    if (target == nullptr) {
+        return;
+    }
+    Engine::Vec3 position = Owner().Position();
+    position.z = target->Position().z + zOffset;
+    Owner().SetPosition(position);
+}

@@ -1,0 +1,737 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <variant>
+
+#include "engine/Clock.h"
+#include "engine/DataFolder.h"
+#include "engine/KeyValueStore.h"
+#include "tests/PersistenceTestSupport.h"
+
+namespace Engine {
+namespace {
+
+using Testing::FileBytes;
+using Testing::Lines;
+using Testing::ScopedEnv;
+using Testing::StderrCapture;
+using Testing::TempFolder;
+
+using Value = std::variant<int32_t, std::string>;
+
+std::optional<Value> Read(const KeyValueStore& store, const std::string& key) {
+    for (const KeyValueStore::Entry& entry : store.Entries()) {
+        if (entry.key == key) {
+            return entry.isInt ? Value{entry.intValue} : Value{entry.stringValue};
+        }
+    }
+    return std::nullopt;
+}
+
+void Write(KeyValueStore& store, const std::string& key, const Value& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        store.SetInt(key, *number);
+    } else {
+        store.SetString(key, std::get<std::string>(value));
+    }
+}
+
+// What a fresh process would find in the file now.
+std::optional<Value> ReadFromFile(const std::string& path, const std::string& key) {
+    KeyValueStore reader(path);
+    return Read(reader, key);
+}
+
+// Runs SQL straight on a file, to build files the store did not write.
+void ExecOnFile(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class StoreTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.Valid()); }
+    std::string StorePath() const { return folder.File("store.db"); }
+
+    TempFolder folder;
+};
+
+TEST_F(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
+    const std::map<std::string, Value> values = {
+        {"int.zero", 0},
+        {"int.min", INT32_MIN},
+        {"int.max", INT32_MAX},
+        {"int.negative", -42},
+        {"text.empty", std::string()},
+        {"text.digits", std::string("123")},  // must stay a string
+        {"text.unicode", std::string("Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x8e\xb2")},
+        {"text.nul", std::string("a\0b", 3)},
+        {"text.invalid-utf8", std::string("\xff\xfe\x80")},
+        {"text.sql", std::string("x'); DELETE FROM entries; --")},
+        {"text.long", std::string(100'000, 'q') + "end"},
+        {"a'); DROP TABLE x;--", 7},
+        {"\"; DROP TABLE entries; --", std::string("quoted")},
+        {"%s%n%d", 8},
+        {"", std::string("empty key")},
+        {std::string("k\0ey", 4), 9},
+        {"42", std::string("digit key")},
+    };
+    {
+        KeyValueStore store(StorePath());
+        for (const auto& [key, value] : values) {
+            Write(store, key, value);
+        }
+    }
+    KeyValueStore reopened(StorePath());
+    std::vector<KeyValueStore::Entry> entries = reopened.Entries();
+    ASSERT_EQ(entries.size(), values.size());
+    auto expected = values.begin();
+    for (const KeyValueStore::Entry& entry : entries) {
+        SCOPED_TRACE(expected->first);
+        EXPECT_EQ(entry.key, expected->first) << "entries must come sorted by key";
+        EXPECT_EQ(entry.isInt ? Value{entry.intValue} : Value{entry.stringValue}, expected->second);
+        EXPECT_TRUE(reopened.HasKey(expected->first));
+        ++expected;
+    }
+    EXPECT_EQ(reopened.FilePath(), StorePath());
+}
+
+TEST_F(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
+    KeyValueStore store(StorePath());
+    EXPECT_FALSE(store.HasUnflushedChanges());
+    store.SetInt("score", 10);
+    store.SetString("name", "Ada");
+    EXPECT_EQ(store.GetInt("score"), 10);
+    EXPECT_EQ(store.GetString("name"), "Ada");
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    EXPECT_EQ(ReadFromFile(StorePath(), "score"), std::nullopt);
+
+    store.Flush();
+    EXPECT_FALSE(store.HasUnflushedChanges());
+    EXPECT_EQ(ReadFromFile(StorePath(), "score"), Value{10});
+
+    // Writing what is already stored changes nothing, so there is nothing to flush.
+    store.SetInt("score", 10);
+    store.SetString("name", "Ada");
+    EXPECT_FALSE(store.HasUnflushedChanges());
+
+    // The last write wins, whatever its type.
+    store.SetInt("name", 5);
+    store.SetString("score", "ten");
+    store.Flush();
+    EXPECT_EQ(ReadFromFile(StorePath(), "name"), Value{5});
+    EXPECT_EQ(ReadFromFile(StorePath(), "score"), Value{std::string("ten")});
+}
+
+TEST_F(StoreTest, WrongTypeAndMissingReadsGiveTheDefaultWarningOncePerKey) {
+    {
+        KeyValueStore store(StorePath());
+        store.SetInt("number", 7);
+        store.SetString("word", "seven");
+        store.SetInt("two\nlines", 2);
+    }
+    KeyValueStore store(StorePath());
+    struct IntRead {
+        const char* key;
+        int32_t fallback;
+        int32_t expected;
+    };
+    struct StringRead {
+        const char* key;
+        const char* fallback;
+        const char* expected;
+    };
+    const IntRead intReads[] = {{"number", -1, 7}, {"word", -1, -1}, {"missing", 5, 5}};
+    const StringRead stringReads[] = {
+        {"word", "x", "seven"}, {"number", "x", "x"}, {"two\nlines", "x", "x"}, {"missing", "", ""}};
+
+    StderrCapture capture;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const IntRead& read : intReads) {
+            EXPECT_EQ(store.GetInt(read.key, read.fallback), read.expected) << read.key;
+        }
+        for (const StringRead& read : stringReads) {
+            EXPECT_EQ(store.GetString(read.key, read.fallback), read.expected) << read.key;
+        }
+    }
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_EQ(store.GetString("missing"), "");
+    std::vector<std::string> lines = Lines(capture.Text());
+    ASSERT_EQ(lines.size(), 3u) << "one line per key, even for a key with a line break";
+    EXPECT_NE(lines[0].find("'word'"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("'number'"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("'two lines'"), std::string::npos) << lines[2];
+    EXPECT_FALSE(store.HasKey("missing"));
+}
+
+TEST_F(StoreTest, DeleteAllClearsTheFileToo) {
+    {
+        KeyValueStore store(StorePath());
+        store.SetInt("old", 1);
+        store.SetString("older", "x");
+        store.Flush();
+        store.DeleteAll();
+        EXPECT_TRUE(store.Entries().empty());
+        EXPECT_TRUE(store.HasUnflushedChanges());
+        store.SetInt("new", 2);
+    }
+    {
+        KeyValueStore store(StorePath());
+        ASSERT_EQ(store.Entries().size(), 1u);
+        EXPECT_EQ(store.GetInt("new"), 2);
+        store.DeleteAll();
+    }
+    EXPECT_TRUE(KeyValueStore(StorePath()).Entries().empty());
+}
+
+TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
+    struct Step {
+        double time;
+        std::optional<int32_t> setBefore;
+        bool flushBefore;
+        bool expectUnflushed;
+        std::optional<int32_t> expectInFile;
+    };
+    const Step steps[] = {
+        {100.0, 1, false, true, std::nullopt},  // first seen here
+        {100.5, std::nullopt, false, true, std::nullopt},
+        {100.999, std::nullopt, false, true, std::nullopt},
+        {101.0, std::nullopt, false, false, 1},
+        {101.25, 2, false, true, 1},  // first seen here
+        {102.0, 3, false, true, 1},   // a newer change does not restart the wait
+        {102.25, std::nullopt, false, false, 3},
+        {110.0, std::nullopt, false, false, 3},
+        {200.0, 4, true, false, 4},  // an explicit flush empties the queue
+        {200.5, 5, false, true, 4},  // so this change waits its own full second
+        {201.0, std::nullopt, false, true, 4},
+        {201.5, std::nullopt, false, false, 5},
+    };
+    KeyValueStore store(StorePath());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "t=" << step.time);
+        if (step.setBefore) {
+            store.SetInt("k", *step.setBefore);
+        }
+        if (step.flushBefore) {
+            store.Flush();
+        }
+        store.Tick(step.time);
+        EXPECT_EQ(store.HasUnflushedChanges(), step.expectUnflushed);
+        KeyValueStore reader(StorePath());
+        EXPECT_EQ(reader.HasKey("k"), step.expectInFile.has_value());
+        EXPECT_EQ(reader.GetInt("k", -1), step.expectInFile.value_or(-1));
+    }
+}
+
+// Holds the write lock through a second connection, as a tool or second instance could.
+class WriteLock {
+public:
+    explicit WriteLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &db);
+        held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() { sqlite3_close_v2(db); }
+    bool Held() const { return held; }
+
+private:
+    sqlite3* db = nullptr;
+    bool held = false;
+};
+
+TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
+    KeyValueStore store(StorePath());
+    store.SetInt("kept", 5);
+    std::string text;
+    {
+        WriteLock lock(StorePath());
+        ASSERT_TRUE(lock.Held());
+        StderrCapture capture;
+        store.Flush();
+        store.Flush();
+        store.Tick(10.0);
+        store.Tick(11.0);  // a due flush that fails
+        text = capture.Text();
+        EXPECT_TRUE(store.HasUnflushedChanges());
+        EXPECT_EQ(store.GetInt("kept"), 5);
+    }
+    std::vector<std::string> lines = Lines(text);
+    ASSERT_EQ(lines.size(), 1u) << "one line per kind of error: " << text;
+    EXPECT_NE(lines[0].find(StorePath()), std::string::npos);
+
+    store.Tick(11.5);
+    EXPECT_TRUE(store.HasUnflushedChanges()) << "the retry waits a second after the failure";
+    store.Tick(12.0);
+    EXPECT_FALSE(store.HasUnflushedChanges());
+    EXPECT_EQ(ReadFromFile(StorePath(), "kept"), Value{5});
+}
+
+struct ChildOutcome {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Runs body in a forked process with its stderr sent to a pipe, which never counts against a
+// file size limit.
+ChildOutcome RunInChild(const std::function<int()>& body) {
+    ChildOutcome outcome;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return outcome;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        _exit(body());
+    }
+    close(fds[1]);
+    char buffer[4096];
+    for (ssize_t count; (count = read(fds[0], buffer, sizeof buffer)) > 0;) {
+        outcome.stderrText.append(buffer, static_cast<size_t>(count));
+    }
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return outcome;
+}
+
+TEST_F(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
+    const std::string big(1 << 20, 'z');
+    const std::string path = StorePath();
+    ChildOutcome outcome = RunInChild([&] {
+        KeyValueStore store(path);
+        store.SetString("big", big);
+        // A file size limit below the value makes every write to the log fail, like a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit tight = original;
+        tight.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        store.Flush();
+        store.Flush();
+        bool keptAfterFailure = store.HasUnflushedChanges() && store.GetString("big") == big;
+        setrlimit(RLIMIT_FSIZE, &original);
+        if (!keptAfterFailure) {
+            return 10;
+        }
+        store.Flush();
+        return store.HasUnflushedChanges() ? 11 : 0;
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << "10: lost on failure, 11: retry failed\n" << outcome.stderrText;
+    std::vector<std::string> lines = Lines(outcome.stderrText);
+    ASSERT_EQ(lines.size(), 1u) << outcome.stderrText;
+    EXPECT_NE(lines[0].find("cannot save"), std::string::npos) << lines[0];
+    EXPECT_EQ(ReadFromFile(path, "big"), Value{big});
+}
+
+// A child that reports progress through a pipe until the parent kills it with SIGKILL.
+class KillableChild {
+public:
+    explicit KillableChild(const std::function<void(int progressFd)>& body) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            body(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        progressFd = fds[0];
+    }
+    ~KillableChild() {
+        Kill();
+        if (progressFd >= 0) {
+            close(progressFd);
+        }
+    }
+    KillableChild(const KillableChild&) = delete;
+    KillableChild& operator=(const KillableChild&) = delete;
+
+    bool Started() const { return pid > 0 && progressFd >= 0; }
+
+    // Waits for the next marker; nullopt once the child has gone (or after a minute of silence,
+    // so a stuck child fails the test instead of hanging it).
+    std::optional<int32_t> NextMarker() {
+        pollfd waitFor{progressFd, POLLIN, 0};
+        int32_t marker = 0;
+        if (poll(&waitFor, 1, 60'000) != 1 || read(progressFd, &marker, sizeof marker) != sizeof marker) {
+            return std::nullopt;
+        }
+        return marker;
+    }
+
+    void Kill() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
+private:
+    pid_t pid = -1;
+    int progressFd = -1;
+};
+
+void SendMarker(int fd, int32_t marker) {
+    if (write(fd, &marker, sizeof marker) != sizeof marker) {
+        _exit(3);
+    }
+}
+
+constexpr int32_t OpenedMarker = -1;
+constexpr int32_t FlushedMarker = -2;
+constexpr int32_t UnflushedMarker = -3;
+constexpr int LoopSlots = 8;
+
+std::string Payload(int32_t batch, int slot) {
+    return "batch " + std::to_string(batch) + " slot " + std::to_string(slot) + " " + std::string(400, '#');
+}
+
+// Opens, flushes two values, changes them without a flush, then flushes batches of slot values
+// and a batch counter in a loop, marking each point; it stops at stopAt (or never, for 0).
+void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
+    auto mark = [&](int32_t marker) {
+        SendMarker(progressFd, marker);
+        if (marker == stopAt) {
+            for (;;) {
+                pause();
+            }
+        }
+    };
+    KeyValueStore store(path);
+    mark(OpenedMarker);
+    store.SetInt("lives", 3);
+    store.SetString("name", "Ada");
+    store.Flush();
+    mark(FlushedMarker);
+    store.SetInt("lives", 99);
+    store.SetString("unflushed", "lost");
+    mark(UnflushedMarker);
+    for (int32_t batch = 0; batch < 100'000; ++batch) {
+        for (int slot = 0; slot < LoopSlots; ++slot) {
+            store.SetString("slot " + std::to_string(slot), Payload(batch, slot));
+        }
+        store.SetInt("batch", batch);
+        store.Flush();
+        SendMarker(progressFd, batch);
+    }
+}
+
+TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
+    struct KillPoint {
+        const char* name;
+        int32_t stopAt;        // the child waits to be killed there; 0 runs the loop on
+        int32_t killAfterBatch;  // with the loop running, kill once this batch is reported
+    };
+    const KillPoint points[] = {
+        {"right after opening", OpenedMarker, 0},
+        {"after a flush", FlushedMarker, 0},
+        {"with unflushed changes", UnflushedMarker, 0},
+        {"early in a set and flush loop", 0, 0},
+        {"in a set and flush loop", 0, 25},
+        {"past a log checkpoint in a set and flush loop", 0, 400},
+    };
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.name);
+        TempFolder caseFolder;
+        const std::string path = caseFolder.File("store.db");
+        int32_t lastReported = INT32_MIN;
+        {
+            KillableChild child([&](int fd) { KilledWriter(path, point.stopAt, fd); });
+            ASSERT_TRUE(child.Started());
+            int32_t until = point.stopAt != 0 ? point.stopAt : point.killAfterBatch;
+            for (std::optional<int32_t> marker; (marker = child.NextMarker()) != until;) {
+                ASSERT_TRUE(marker.has_value()) << "the child stopped early";
+                lastReported = *marker;
+            }
+            lastReported = until;
+            child.Kill();
+            for (std::optional<int32_t> late; (late = child.NextMarker());) {
+                lastReported = *late;
+            }
+        }
+
+        StderrCapture capture;
+        std::optional<KeyValueStore> store(std::in_place, path);
+        std::string text = capture.Text();
+        EXPECT_EQ(text, "") << "the file must open as a good store";
+        for (const std::string& name : caseFolder.FileNames()) {
+            EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+        }
+
+        if (point.stopAt == OpenedMarker) {
+            EXPECT_TRUE(store->Entries().empty());
+            continue;
+        }
+        EXPECT_EQ(store->GetString("name"), "Ada");
+        if (point.stopAt != 0) {
+            EXPECT_EQ(store->GetInt("lives"), 3);
+            EXPECT_FALSE(store->HasKey("unflushed"));
+            EXPECT_FALSE(store->HasKey("batch"));
+            continue;
+        }
+        // Flushed batches all survive; the one in flight is there whole or not at all.
+        EXPECT_EQ(store->GetInt("lives"), 99);
+        EXPECT_EQ(store->GetString("unflushed"), "lost");
+        int32_t batch = store->GetInt("batch", -1);
+        EXPECT_TRUE(batch == lastReported || batch == lastReported + 1) << batch << " vs " << lastReported;
+        for (int slot = 0; slot < LoopSlots; ++slot) {
+            EXPECT_EQ(store->GetString("slot " + std::to_string(slot)), Payload(batch, slot));
+        }
+        store->SetInt("after", 1);
+        store.reset();
+        EXPECT_EQ(ReadFromFile(path, "after"), Value{1});
+    }
+}
+
+struct CorruptCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+void MakeOwnStore(const std::string& path, int keyCount) {
+    KeyValueStore store(path);
+    for (int i = 0; i < keyCount; ++i) {
+        store.SetString("key " + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+    }
+}
+
+std::vector<CorruptCase> CorruptCases() {
+    return {
+        {"random bytes", [](const std::string& path) { Testing::WriteBytes(path, Testing::PseudoRandomBytes(4096, 1)); }},
+        {"an SQLite header over garbage",
+         [](const std::string& path) {
+             std::string header("SQLite format 3\0", 16);
+             std::vector<uint8_t> bytes(header.begin(), header.end());
+             std::vector<uint8_t> garbage = Testing::PseudoRandomBytes(8176, 2);
+             bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+             Testing::WriteBytes(path, bytes);
+         }},
+        {"an SQLite database of another app",
+         [](const std::string& path) {
+             ExecOnFile(path, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+         }},
+        {"a table named like ours with other columns",
+         [](const std::string& path) {
+             ExecOnFile(path, "CREATE TABLE entries (key TEXT PRIMARY KEY, value INTEGER, note TEXT);");
+         }},
+        {"our store with a foreign table added",
+         [](const std::string& path) {
+             MakeOwnStore(path, 3);
+             ExecOnFile(path, "CREATE TABLE extra (x);");
+         }},
+        {"our store with a row it cannot hold",
+         [](const std::string& path) {
+             MakeOwnStore(path, 3);
+             ExecOnFile(path, "PRAGMA ignore_check_constraints = ON; INSERT INTO entries VALUES ('real', 1.5);");
+         }},
+        {"our store with damaged pages",
+         [](const std::string& path) {
+             MakeOwnStore(path, 400);
+             std::vector<uint8_t> bytes = FileBytes(path);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             std::vector<uint8_t> garbage = Testing::PseudoRandomBytes(4096, 3);
+             std::copy(garbage.begin(), garbage.end(), bytes.begin() + 2 * 4096);
+             Testing::WriteBytes(path, bytes);
+         }},
+    };
+}
+
+// "<file>.corrupt-" then YYYYMMDD-HHMMSS and nothing more.
+bool IsDatedCorruptName(const std::string& name, const std::string& file) {
+    const std::string prefix = file + ".corrupt-";
+    const std::string shape = "dddddddd-dddddd";
+    if (name.size() != prefix.size() + shape.size() || name.rfind(prefix, 0) != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < shape.size(); ++i) {
+        char c = name[prefix.size() + i];
+        if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DatedName(const std::string& path, int64_t localTicks) {
+    CivilTime t = CivilFromTicks(localTicks);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return path + ".corrupt-" + stamp;
+}
+
+TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
+    for (const CorruptCase& corrupt : CorruptCases()) {
+        SCOPED_TRACE(corrupt.name);
+        TempFolder caseFolder;
+        const std::string path = caseFolder.File("store.db");
+        corrupt.make(path);
+        const std::vector<uint8_t> original = FileBytes(path);
+        ASSERT_FALSE(original.empty());
+
+        std::string before = DatedName(path, SystemClock().LocalNowTicks());
+        StderrCapture capture;
+        std::optional<KeyValueStore> store(std::in_place, path);
+        std::string text = capture.Text();
+        std::string after = DatedName(path, SystemClock().LocalNowTicks());
+
+        EXPECT_TRUE(store->Entries().empty());
+        store->SetInt("fresh", 1);
+        store.reset();
+
+        std::vector<std::string> names = caseFolder.FileNames();
+        ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
+        const std::string moved = caseFolder.File(names[1]);
+        EXPECT_TRUE(IsDatedCorruptName(names[1], "store.db")) << names[1];
+        EXPECT_TRUE(before <= moved && moved <= after) << moved << " is not stamped with the local time";
+        EXPECT_EQ(FileBytes(moved), original);
+
+        std::vector<std::string> lines = Lines(text);
+        ASSERT_EQ(lines.size(), 1u) << text;
+        EXPECT_NE(lines[0].find("'" + path + "'"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("'" + moved + "'"), std::string::npos) << lines[0];
+
+        StderrCapture reopenCapture;
+        EXPECT_EQ(ReadFromFile(path, "fresh"), Value{1});
+        EXPECT_EQ(reopenCapture.Text(), "");
+        EXPECT_EQ(caseFolder.FileNames(), names);
+    }
+}
+
+TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+    Testing::WriteBytes(StorePath(), {});
+    StderrCapture capture;
+    {
+        KeyValueStore store(StorePath());
+        EXPECT_TRUE(store.Entries().empty());
+        store.SetString("first", "yes");
+    }
+    EXPECT_EQ(ReadFromFile(StorePath(), "first"), Value{std::string("yes")});
+    EXPECT_EQ(capture.Text(), "");
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"store.db"});
+}
+
+TEST_F(StoreTest, CorruptFileNameCountsUpWhileTheDatedNameIsTaken) {
+    const int64_t moment = TicksFromCivil(2024, 3, 5, 7, 8, 9);
+    const std::string base = StorePath() + ".corrupt-20240305-070809";
+    for (const std::string& expected : {base, base + "-1", base + "-2"}) {
+        std::string name = KeyValueStore::CorruptFileName(StorePath(), moment);
+        EXPECT_EQ(name, expected);
+        Testing::WriteBytes(name, {1});
+    }
+}
+
+TEST_F(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
+    const std::string path = folder.File("missing/store.db");
+    StderrCapture capture;
+    KeyValueStore store(path);
+    std::string text = capture.Text();
+    EXPECT_EQ(Lines(text).size(), 1u) << text;
+    store.SetInt("kept", 4);
+    store.Flush();
+    EXPECT_EQ(store.GetInt("kept"), 4);
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    EXPECT_TRUE(folder.FileNames().empty()) << "the store makes no folders";
+}
+
+TEST(DataFolderTest, UsesTheFirstConfiguredFolderAndCreatesIt) {
+    TempFolder root;
+    ASSERT_TRUE(root.Valid());
+    const std::string base = root.Path();
+    struct Choice {
+        const char* name;
+        std::optional<std::string> custom;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const Choice choices[] = {
+        {"ROLLWAY_DATA_DIR first", base + "/custom/deep", base + "/xdg", base + "/home", base + "/custom/deep"},
+        {"empty ROLLWAY_DATA_DIR is unset", std::string(), base + "/xdg", base + "/home", base + "/xdg/rollway"},
+        {"XDG_DATA_HOME next", std::nullopt, base + "/xdg2/", base + "/home", base + "/xdg2/rollway"},
+        {"relative XDG_DATA_HOME is ignored", std::nullopt, "relative", base + "/home",
+         base + "/home/.local/share/rollway"},
+        {"HOME last", std::nullopt, std::nullopt, base + "/home2", base + "/home2/.local/share/rollway"},
+    };
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.name);
+        ScopedEnv custom("ROLLWAY_DATA_DIR", choice.custom);
+        ScopedEnv xdg("XDG_DATA_HOME", choice.xdg);
+        ScopedEnv home("HOME", choice.home);
+        StderrCapture capture;
+        EXPECT_EQ(ResolveDataFolder(), choice.expected);
+        EXPECT_EQ(capture.Text(), "");
+        EXPECT_TRUE(std::filesystem::is_directory(choice.expected));
+    }
+}
+
+TEST(DataFolderTest, FallsBackUnderTheTempFolderWithOneLine) {
+    TempFolder root;
+    ASSERT_TRUE(root.Valid());
+    Testing::WriteBytes(root.File("file"), {1});
+    const std::string systemTemp = root.File("systemp");
+    std::filesystem::create_directory(systemTemp);
+    struct Unusable {
+        const char* name;
+        std::optional<std::string> custom;
+        std::optional<std::string> home;
+    };
+    const Unusable cases[] = {
+        {"under a file", root.File("file/data"), std::nullopt},
+        {"a file itself", root.File("file"), std::nullopt},
+        {"nothing configured", std::nullopt, std::nullopt},
+    };
+    for (const Unusable& unusable : cases) {
+        SCOPED_TRACE(unusable.name);
+        ScopedEnv tmp("TMPDIR", systemTemp);
+        ScopedEnv custom("ROLLWAY_DATA_DIR", unusable.custom);
+        ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv home("HOME", unusable.home);
+        StderrCapture capture;
+        std::string folder = ResolveDataFolder();
+        std::string text = capture.Text();
+        EXPECT_EQ(folder.rfind(systemTemp + "/", 0), 0u) << folder;
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(Lines(text).size(), 1u) << text;
+    }
+}
+
+TEST(DataFolderTest, JoinPathPutsOneSlashBetween) {
+    struct Join {
+        const char* folder;
+        const char* file;
+        const char* expected;
+    };
+    const Join joins[] = {
+        {"/data", "store.db", "/data/store.db"},  {"/data/", "store.db", "/data/store.db"},
+        {"/data", "/store.db", "/data/store.db"}, {"", "store.db", "store.db"},
+        {"/data", "", "/data"},                   {"/", "store.db", "/store.db"},
+        {"rel", "sub/store.db", "rel/sub/store.db"},
+    };
+    for (const Join& join : joins) {
+        EXPECT_EQ(JoinPath(join.folder, join.file), join.expected) << join.folder << " + " << join.file;
+    }
+}
+
+}  // namespace
+}  // namespace Engine
