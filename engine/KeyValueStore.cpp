@@ -44,7 +44,8 @@ bool IsDamage(int resultCode) {
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text == nullptr ? std::string{} : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+    return text == nullptr ? std::string{} : std::string(text, size);
 }
 
 // Keys and SQLite reports may hold line breaks; a report must stay on one line.
@@ -207,9 +208,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen() {
     if (OpenResult result = CheckLayout(isNew); result.status != OpenStatus::Ready) {
         return result;
     }
-    if (OpenResult result = ConfigureJournal(); result.status != OpenStatus::Ready) {
-        return result;
-    }
+    ConfigureJournal();
     if (isNew) {
         if (OpenResult result = CreateLayout(); result.status != OpenStatus::Ready) {
             return result;
@@ -241,6 +240,11 @@ KeyValueStore::OpenResult KeyValueStore::CheckLayout(bool& isNew) {
     if (!isNew && !(objectCount == 1 && isOurs)) {
         return {OpenStatus::NotAStore, "an SQLite database with another layout"};
     }
+    return CheckIntegrity();
+}
+
+KeyValueStore::OpenResult KeyValueStore::CheckIntegrity() {
+    int resultCode = SQLITE_OK;
     StatementPtr check = PrepareOnce(db, "PRAGMA quick_check", resultCode);
     if (resultCode != SQLITE_OK) {
         return Failure(resultCode);
@@ -254,25 +258,21 @@ KeyValueStore::OpenResult KeyValueStore::CheckLayout(bool& isNew) {
     return {OpenStatus::Ready, {}};
 }
 
-KeyValueStore::OpenResult KeyValueStore::ConfigureJournal() {
+void KeyValueStore::ConfigureJournal() {
     // WAL appends each commit to the log with one sync, so a kill at any moment leaves the last
     // committed state; FULL makes that sync happen before the commit returns.
     int resultCode = SQLITE_OK;
     StatementPtr mode = PrepareOnce(db, "PRAGMA journal_mode = WAL", resultCode);
-    if (resultCode != SQLITE_OK) {
-        return Failure(resultCode);
+    if (resultCode == SQLITE_OK) {
+        resultCode = sqlite3_step(mode.get());
     }
-    if ((resultCode = sqlite3_step(mode.get())) != SQLITE_ROW) {
-        return Failure(resultCode);
+    std::string chosen = resultCode == SQLITE_ROW ? ColumnText(mode.get(), 0) : std::string(sqlite3_errmsg(db));
+    if (chosen != "wal") {
+        // Still safe: the rollback journal with FULL sync survives a kill too, only slower.
+        std::fprintf(stderr, "Rollway: store '%s' cannot use a write-ahead log (%s); using the rollback journal\n",
+                     filePath.c_str(), OneLine(chosen).c_str());
     }
-    if (std::string chosen = ColumnText(mode.get(), 0); chosen != "wal") {
-        std::fprintf(stderr, "Rollway: store '%s' cannot use a write-ahead log here; using journal mode '%s'\n",
-                     filePath.c_str(), chosen.c_str());
-    }
-    if ((resultCode = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        return Failure(resultCode);
-    }
-    return {OpenStatus::Ready, {}};
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
 }
 
 KeyValueStore::OpenResult KeyValueStore::CreateLayout() {

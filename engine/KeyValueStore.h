@@ -87,7 +87,8 @@ private:
     void Open();
     OpenResult TryOpen();
     OpenResult CheckLayout(bool& isNew);
-    OpenResult ConfigureJournal();
+    OpenResult CheckIntegrity();
+    void ConfigureJournal();
     OpenResult CreateLayout();
     OpenResult LoadEntries();
     OpenResult PrepareStatements();

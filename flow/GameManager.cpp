@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/DataFolder.h"
 #include "engine/Image.h"
@@ -22,6 +23,11 @@ void GameManager::OnDestroyed() {
     if (instance.Get() == this) {
         instance.Reset();
     }
+}
+
+void GameManager::ResetRunStatics() {
+    currentLevel = 0;
+    isRestart = false;
 }
 
 void GameManager::OnFirstFrame() {
@@ -62,6 +68,9 @@ void GameManager::ChooseLevel() {
 }
 
 namespace {
+// The level after the last representable one is that one again, not an overflow.
+int NextLevel(int level) { return level < INT_MAX ? level + 1 : level; }
+
 // An empty colour list leaves the material as it is: there is nothing to draw from.
 void PaintFrom(Engine::Material* material, const std::shared_ptr<const std::vector<Engine::Rgba>>& colors) {
     if (!colors || colors->empty()) {
@@ -132,7 +141,7 @@ void GameManager::PassLevel() {
     // CALL SITE (screen manager): UIManager::Instance()->FadeInPanel(uIFadingTime).
     StartSequence(WaitAndReloadScene(uIFadingTime));
     StorePassedLevel();
-    ++currentLevel;
+    currentLevel = NextLevel(currentLevel);
 }
 
 void GameManager::StorePassedLevel() {
@@ -242,7 +251,7 @@ void GameManager::CreateNextPlatform() {
     if (platformCount == 0) {
         endPlatformControl->Owner().SetPosition(nextPlatformPos);
         endPlatformControl->Owner().SetActive(true);
-        endPlatformControl->SetNextLevelText(currentLevel + 1);
+        endPlatformControl->SetNextLevelText(NextLevel(currentLevel));
     }
 }
 

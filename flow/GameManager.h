@@ -72,6 +72,10 @@ public:
 
     static constexpr const char* MaxPassedLevel_PPK = "MaxPassedLevel";
 
+    // Back to the state of a fresh process, for tools that run several fresh runs in one
+    // process (tests, benchmarks).
+    static void ResetRunStatics();
+
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;

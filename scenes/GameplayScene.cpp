@@ -14,7 +14,8 @@ namespace {
 
 constexpr float PlatformLength = 6.0f;
 constexpr float GroundThickness = 0.5f;
-constexpr float LaneWidth = 1.9f;
+// Lanes abut, so a ball between two lanes during a side step still has ground under it.
+constexpr float LaneWidth = 2.0f;
 constexpr float BallRadius = 0.5f;
 // The recycling trigger sits this far behind the ball: more than a platform's length, so a
 // platform is retired only once the ball has left it.

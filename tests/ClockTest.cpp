@@ -122,7 +122,8 @@ TEST(ClockTest, SystemClockNowIsUtcNowPlusTheLocalOffset) {
     ScopedTimeZone zone("JST-9");
     auto utcTicksNow = [] {
         auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-        return TicksFromCivil(1970, 1, 1) + std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count() * 10;
+        auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+        return TicksFromCivil(1970, 1, 1) + microseconds * 10;
     };
     SystemClock clock;
     int64_t before = utcTicksNow();

@@ -400,14 +400,16 @@ void SendMarker(int fd, int32_t marker) {
 constexpr int32_t OpenedMarker = -1;
 constexpr int32_t FlushedMarker = -2;
 constexpr int32_t UnflushedMarker = -3;
-constexpr int LoopSlots = 8;
+constexpr int LoopSlots = 32;
 
 std::string Payload(int32_t batch, int slot) {
     return "batch " + std::to_string(batch) + " slot " + std::to_string(slot) + " " + std::string(400, '#');
 }
 
-// Opens, flushes two values, changes them without a flush, then flushes batches of slot values
-// and a batch counter in a loop, marking each point; it stops at stopAt (or never, for 0).
+// Opens, flushes two values, changes them without a flush, then loops setting a batch of slot
+// values and a batch counter and flushing them, marking each point. It waits to be killed at
+// stopAt, or with stopAt 0 runs the loop, marking each batch just before its flush starts so
+// that a kill right after the mark lands inside that flush.
 void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
     auto mark = [&](int32_t marker) {
         SendMarker(progressFd, marker);
@@ -431,71 +433,77 @@ void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
             store.SetString("slot " + std::to_string(slot), Payload(batch, slot));
         }
         store.SetInt("batch", batch);
-        store.Flush();
         SendMarker(progressFd, batch);
+        store.Flush();
+    }
+}
+
+// What the file must hold once the flush of batch killedIn (or of none, for -1) was cut short.
+void ExpectLoopSurvivors(const KeyValueStore& store, int32_t killedIn) {
+    int32_t batch = store.GetInt("batch", -1);
+    EXPECT_TRUE(batch == killedIn || batch == killedIn - 1) << "batch " << batch << ", killed in " << killedIn;
+    EXPECT_EQ(store.GetString("name"), "Ada");
+    // The first loop flush also carried the earlier unflushed changes: all of them or none.
+    EXPECT_EQ(store.GetInt("lives"), batch >= 0 ? 99 : 3);
+    EXPECT_EQ(store.HasKey("unflushed"), batch >= 0);
+    for (int slot = 0; slot < LoopSlots; ++slot) {
+        std::string key = "slot " + std::to_string(slot);
+        EXPECT_EQ(store.GetString(key), batch >= 0 ? Payload(batch, slot) : "") << key;
     }
 }
 
 TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
     struct KillPoint {
         const char* name;
-        int32_t stopAt;        // the child waits to be killed there; 0 runs the loop on
-        int32_t killAfterBatch;  // with the loop running, kill once this batch is reported
+        int32_t stopAt;         // the child waits there to be killed; 0 runs the loop
+        int32_t killInFlushOf;  // with the loop running, kill as this batch's flush starts
     };
     const KillPoint points[] = {
         {"right after opening", OpenedMarker, 0},
         {"after a flush", FlushedMarker, 0},
         {"with unflushed changes", UnflushedMarker, 0},
-        {"early in a set and flush loop", 0, 0},
-        {"in a set and flush loop", 0, 25},
-        {"past a log checkpoint in a set and flush loop", 0, 400},
+        {"in the first flush of a set and flush loop", 0, 0},
+        {"in the second flush of the loop", 0, 1},
+        {"in the third flush of the loop", 0, 2},
+        {"later in the loop", 0, 10},
+        {"much later in the loop", 0, 60},
+        {"in the loop past a log checkpoint", 0, 400},
     };
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.name);
         TempFolder caseFolder;
         const std::string path = caseFolder.File("store.db");
-        int32_t lastReported = INT32_MIN;
+        int32_t killedIn = 0;
         {
             KillableChild child([&](int fd) { KilledWriter(path, point.stopAt, fd); });
             ASSERT_TRUE(child.Started());
-            int32_t until = point.stopAt != 0 ? point.stopAt : point.killAfterBatch;
+            const int32_t until = point.stopAt != 0 ? point.stopAt : point.killInFlushOf;
             for (std::optional<int32_t> marker; (marker = child.NextMarker()) != until;) {
                 ASSERT_TRUE(marker.has_value()) << "the child stopped early";
-                lastReported = *marker;
             }
-            lastReported = until;
             child.Kill();
+            killedIn = until;
+            // A flush may have finished and the next one begun between the mark and the kill.
             for (std::optional<int32_t> late; (late = child.NextMarker());) {
-                lastReported = *late;
+                killedIn = *late;
             }
         }
 
         StderrCapture capture;
         std::optional<KeyValueStore> store(std::in_place, path);
-        std::string text = capture.Text();
-        EXPECT_EQ(text, "") << "the file must open as a good store";
+        EXPECT_EQ(capture.Text(), "") << "the file must open as a good store";
         for (const std::string& name : caseFolder.FileNames()) {
             EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
         }
-
         if (point.stopAt == OpenedMarker) {
             EXPECT_TRUE(store->Entries().empty());
-            continue;
-        }
-        EXPECT_EQ(store->GetString("name"), "Ada");
-        if (point.stopAt != 0) {
+        } else if (point.stopAt != 0) {
+            EXPECT_EQ(store->GetString("name"), "Ada");
             EXPECT_EQ(store->GetInt("lives"), 3);
             EXPECT_FALSE(store->HasKey("unflushed"));
             EXPECT_FALSE(store->HasKey("batch"));
-            continue;
-        }
-        // Flushed batches all survive; the one in flight is there whole or not at all.
-        EXPECT_EQ(store->GetInt("lives"), 99);
-        EXPECT_EQ(store->GetString("unflushed"), "lost");
-        int32_t batch = store->GetInt("batch", -1);
-        EXPECT_TRUE(batch == lastReported || batch == lastReported + 1) << batch << " vs " << lastReported;
-        for (int slot = 0; slot < LoopSlots; ++slot) {
-            EXPECT_EQ(store->GetString("slot " + std::to_string(slot)), Payload(batch, slot));
+        } else {
+            ExpectLoopSurvivors(*store, killedIn);
         }
         store->SetInt("after", 1);
         store.reset();
@@ -517,7 +525,8 @@ void MakeOwnStore(const std::string& path, int keyCount) {
 
 std::vector<CorruptCase> CorruptCases() {
     return {
-        {"random bytes", [](const std::string& path) { Testing::WriteBytes(path, Testing::PseudoRandomBytes(4096, 1)); }},
+        {"random bytes",
+         [](const std::string& path) { Testing::WriteBytes(path, Testing::PseudoRandomBytes(4096, 1)); }},
         {"an SQLite header over garbage",
          [](const std::string& path) {
              std::string header("SQLite format 3\0", 16);

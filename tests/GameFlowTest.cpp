@@ -1,0 +1,140 @@
+#include <climits>
+
+#include "engine/KeyValueStore.h"
+#include "tests/GameplayTestSupport.h"
+#include "track/EndPlatformController.h"
+
+namespace {
+
+using GameFlowTest = GameplayTest;
+
+TEST_F(GameFlowTest, OnlyChangesAreAnnouncedStartingWithTheFirstFramePrepare) {
+    Load();
+    EXPECT_TRUE(announced.empty());
+    Frames(1);
+    EXPECT_EQ(announced, (std::vector<GameState>{GameState::Prepare}));
+    Manager().PlayingGame();
+    Manager().UnPauseGame();
+    Manager().PauseGame();
+    Manager().PauseGame();
+    Manager().UnPauseGame();
+    Manager().Revive();
+    Manager().SetContinueGame();
+    EXPECT_TRUE(Manager().IsRevived());
+    Manager().GameOver();
+    EXPECT_EQ(announced, (std::vector<GameState>{GameState::Prepare, GameState::Playing, GameState::Pause,
+                                                 GameState::Playing, GameState::Revive, GameState::Playing,
+                                                 GameState::GameOver}));
+    EXPECT_TRUE(GameManager::IsRestart());
+}
+
+TEST_F(GameFlowTest, LevelComesFromTheStoreOrTheTestingLevel) {
+    struct Case {
+        int stored;  // 0: no key
+        int testingLevel;
+        int expectedLevel;
+        int expectedStored;
+    };
+    const Case cases[] = {{0, 0, 1, 1}, {6, 0, 6, 6}, {6, 9, 9, 6}, {0, 4, 4, 1}};
+    for (const Case& c : cases) {
+        GameManager::ResetRunStatics();
+        Runtime().Store().DeleteAll();
+        if (c.stored != 0) {
+            Runtime().Store().SetInt("MaxPassedLevel", c.stored);
+        }
+        Load([&](GameManager& manager) { manager.testingLevel = c.testingLevel; });
+        Frames(1);
+        EXPECT_EQ(GameManager::CurrentLevel(), c.expectedLevel) << c.stored << "/" << c.testingLevel;
+        EXPECT_EQ(Runtime().Store().GetInt("MaxPassedLevel", -1), c.expectedStored);
+    }
+}
+
+TEST_F(GameFlowTest, GameOverReturnsToTheCheckpointAndTheReloadPlaysAtOnce) {
+    Runtime().Store().SetInt("MaxPassedLevel", 3);
+    Load([](GameManager& manager) { manager.testingLevel = 0; });
+    Frames(1);
+    Manager().PlayingGame();
+    Manager().PassLevel();  // level 3 is a checkpoint above nothing stored higher: kept at 3
+    EXPECT_EQ(GameManager::CurrentLevel(), 4);
+    Frames(90);  // the fade, then the reload
+    ASSERT_EQ(Runtime().ActiveScene().Name(), "Gameplay");
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(GameManager::CurrentLevel(), 4);
+    Manager().GameOver();
+    EXPECT_EQ(GameManager::CurrentLevel(), 3);
+    EXPECT_FALSE(Manager().IsRevived());
+}
+
+TEST_F(GameFlowTest, PassLevelStoresOnlyCheckpointsAboveTheStoredProgress) {
+    struct Case {
+        int stored;
+        int level;
+        int testingLevel;
+        int expectedStored;
+    };
+    // Checkpoints of the scene: 3, 6, 11, ...
+    const Case cases[] = {{1, 3, 0, 3}, {1, 4, 0, 1}, {6, 3, 0, 6}, {3, 6, 0, 6}, {1, 3, 3, 1}};
+    for (const Case& c : cases) {
+        GameManager::ResetRunStatics();
+        Runtime().Store().SetInt("MaxPassedLevel", c.stored);
+        Load([&](GameManager& manager) { manager.testingLevel = c.testingLevel; });
+        if (c.testingLevel == 0) {
+            // Start on the case's level through the stored progress, then put progress back.
+            Runtime().Store().SetInt("MaxPassedLevel", c.level);
+        }
+        Frames(1);
+        Runtime().Store().SetInt("MaxPassedLevel", c.stored);
+        ASSERT_EQ(GameManager::CurrentLevel(), c.level);
+        Manager().PlayingGame();
+        Manager().PassLevel();
+        EXPECT_EQ(Runtime().Store().GetInt("MaxPassedLevel", -1), c.expectedStored)
+            << "stored " << c.stored << " level " << c.level;
+        EXPECT_EQ(GameManager::CurrentLevel(), c.level + 1);
+    }
+}
+
+TEST_F(GameFlowTest, TheLevelTextRisesAndTheSceneReloadsAfterTheFade) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(10, 0.0f)}; });
+    Frames(1);
+    Manager().CreateNextPlatform();  // the last platform, and the finish behind it
+    Manager().PlayingGame();
+    auto* text = Manager().endPlatformControl->nextLevelText;
+    Engine::Vec3 start = text->Owner().Position();
+    Manager().PassLevel();
+    Frames(55);
+    EXPECT_NEAR(text->Owner().Position().y - start.y, 10.0f, 1e-4f);
+    EXPECT_EQ(Runtime().SceneLoadCount(), 1u);
+    Frames(10);
+    EXPECT_EQ(Runtime().SceneLoadCount(), 2u);
+}
+
+TEST_F(GameFlowTest, ASecondRunControllerReplacesTheFirstAtOnce) {
+    Load();
+    GameManager* first = GameManager::Instance();
+    Engine::GameObject& firstObject = first->Owner();
+    auto& second = Runtime().ActiveScene().CreateObject("Second").AddComponent<GameManager>();
+    EXPECT_TRUE(firstObject.IsDestroyed());
+    EXPECT_EQ(GameManager::Instance(), &second);
+}
+
+TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
+    Load();
+    auto texture = Manager().LoadedScrenshot();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, Engine::Screen::Width());
+    EXPECT_EQ(texture->height, Engine::Screen::Height());
+}
+
+TEST_F(GameFlowTest, TheLastLevelDoesNotOverflow) {
+    Load([](GameManager& manager) {
+        manager.testingLevel = INT_MAX;
+        manager.levelsData = {PlainBand(4, 0.0f)};
+        manager.levelsData[0].MaxLevelNumber = INT_MAX;
+    });
+    Frames(1);
+    Manager().PlayingGame();
+    Manager().PassLevel();
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "flow/GameManager.h"
+#include "player/PlayerController.h"
+#include "tests/TestSupport.h"
+
+// The game scene on the headless backend, with every announced game state recorded.
+class GameplayTest : public ::testing::Test {
+protected:
+    GameplayTest();
+    ~GameplayTest() override;
+
+    // Loads "Gameplay"; `tune` may change the run controller's settings before its first frame.
+    void Load(const std::function<void(GameManager&)>& tune = {});
+    void Frames(int count) { host.Frames(count); }
+    void Frame(const Engine::PointerState& pointer) { host.App().Step(pointer); }
+    GameManager& Manager() { return *GameManager::Instance(); }
+    PlayerController& Ball() { return *PlayerController::Instance(); }
+    Engine::Runtime& Runtime() { return host.Runtime(); }
+
+    // A swipe measured in world units at the ball's touch depth: down this frame, up the next.
+    void Swipe(float fromWorldX, float fromWorldY, float toWorldX, float toWorldY);
+    Engine::Vec2 ScreenForWorld(float worldX, float worldY) const;
+    // One band covering every level, with the given platform count and gap chance.
+    static LevelData PlainBand(int platforms, float gapChance);
+
+    HeadlessFixture host;
+    std::vector<GameState> announced;
+};

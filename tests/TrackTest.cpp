@@ -1,0 +1,155 @@
+#include "tests/GameplayTestSupport.h"
+#include "track/EndPlatformController.h"
+#include "track/ObjectReseter.h"
+#include "track/PlatformController.h"
+
+namespace {
+
+using TrackTest = GameplayTest;
+
+TEST_F(TrackTest, DefaultsWithTenPlatformsLayTheFinishOnTheSeventhCall) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(10, 0.0f)}; });
+    Frames(1);
+    GameManager& manager = Manager();
+    EXPECT_EQ(manager.ActivePlatformCount(), 9);
+    EXPECT_EQ(manager.PlatformCount(), 1);
+    EXPECT_FALSE(manager.endPlatformControl->Owner().ActiveInHierarchy());
+    float length = manager.PlatformZSize();
+    EXPECT_FLOAT_EQ(length, 6.0f);
+    // The first platform lies half a ball below the ball, the others abut it.
+    EXPECT_EQ(manager.PlatformPool()[0]->Owner().Position(), (Engine::Vec3{0.0f, -0.5f, 0.0f}));
+    EXPECT_EQ(manager.PlatformPool()[8]->Owner().Position(), (Engine::Vec3{0.0f, -0.5f, 8 * length}));
+
+    manager.CreateNextPlatform();
+    EXPECT_EQ(manager.ActivePlatformCount(), 10);
+    EXPECT_TRUE(manager.endPlatformControl->Owner().ActiveInHierarchy());
+    EXPECT_EQ(manager.endPlatformControl->Owner().Position(), (Engine::Vec3{0.0f, -0.5f, 10 * length}));
+    EXPECT_EQ(manager.endPlatformControl->nextLevelText->text, "LEVEL 2");
+    manager.CreateNextPlatform();
+    EXPECT_EQ(manager.ActivePlatformCount(), 10);
+}
+
+TEST_F(TrackTest, GapsNeedTwoPlatformsSinceTheLastAndFollowTheFrequency) {
+    struct Case {
+        float chance;
+        int expectedGaps;
+    };
+    // 3 empty start platforms then 20 more; with chance 1 a gap opens whenever it may:
+    // before platforms 4, 7, 10, ... (a gap, the bare platform, two filled ones).
+    const Case cases[] = {{0.0f, 0}, {1.0f, 7}};
+    for (const Case& c : cases) {
+        GameManager::ResetRunStatics();
+        Load([&](GameManager& manager) {
+            manager.levelsData = {PlainBand(100, c.chance)};
+            manager.firstPlatformNumber = 20;
+        });
+        Frames(1);
+        const auto& pool = Manager().PlatformPool();
+        int gaps = 0;
+        bool previousWasGap = false;
+        for (size_t i = 1; i < pool.size(); ++i) {
+            float step = pool[i]->Owner().Position().z - pool[i - 1]->Owner().Position().z;
+            bool gap = step > Manager().PlatformZSize() + 1e-3f;
+            EXPECT_FALSE(gap && previousWasGap) << i;
+            if (gap) {
+                ++gaps;
+                EXPECT_FALSE(pool[i]->LastRequest().filled) << "the platform after a gap stays bare";
+                EXPECT_FLOAT_EQ(step, Manager().PlatformZSize() + 3.0f);
+            }
+            previousWasGap = gap;
+        }
+        EXPECT_EQ(gaps, c.expectedGaps) << c.chance;
+    }
+}
+
+TEST_F(TrackTest, ARetiredPlatformIsReusedFromThePool) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(30, 0.0f)}; });
+    Frames(1);
+    auto& pool = Manager().PlatformPool();
+    size_t poolSize = pool.size();
+    PlatformController* retired = pool[1];
+    retired->Owner().SetActive(false);
+    Manager().CreateNextPlatform();
+    EXPECT_EQ(pool.size(), poolSize);
+    EXPECT_TRUE(retired->Owner().ActiveInHierarchy());
+    EXPECT_EQ(retired->Owner().Position().z, 9 * Manager().PlatformZSize());
+}
+
+TEST_F(TrackTest, TheRecyclingTriggerRetiresAPlatformOnceForAllItsPieces) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(30, 0.0f)}; });
+    Frames(1);
+    auto* reseter = Runtime().ActiveScene().Find("ObjectReseter");
+    ASSERT_NE(reseter, nullptr);
+    PlatformController* first = Manager().PlatformPool()[0];
+    int before = Manager().PlatformCount();
+    size_t poolSize = Manager().PlatformPool().size();
+    // Over the first platform: its three ground pieces meet the trigger in the same step.
+    reseter->SetPosition(first->Owner().Position());
+    Frames(1);
+    EXPECT_EQ(Manager().PlatformCount(), before - 1);
+    EXPECT_EQ(Manager().PlatformPool().size(), poolSize);
+    EXPECT_EQ(reseter->GetComponent<ObjectReseter>()->CurrentObject(), &first->Owner());
+    // The retired platform was the first free one, so it is the one laid ahead.
+    EXPECT_TRUE(first->Owner().ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(first->Owner().Position().z, 9 * Manager().PlatformZSize());
+}
+
+TEST_F(TrackTest, TheRecyclingTriggerRetiresOtherObjectsItself) {
+    Load();
+    Frames(1);
+    auto* reseter = Runtime().ActiveScene().Find("ObjectReseter");
+    auto& coin = Runtime().ActiveScene().CreateObject("Coin");
+    auto& collider = coin.AddComponent<Engine::BoxCollider>();
+    collider.isTrigger = true;
+    collider.tag = "Untagged";
+    coin.SetPosition(reseter->Position() + Engine::Vec3{0.0f, 1.0f, 0.0f});
+    Frames(1);
+    EXPECT_FALSE(coin.ActiveInHierarchy());
+}
+
+TEST_F(TrackTest, BandsMatchByHalfOpenRangesInArrayOrder) {
+    auto band = [](int min, int max, float speed) {
+        LevelData data = PlainBand(12, 0.0f);
+        data.MinLevelNumber = min;
+        data.MaxLevelNumber = max;
+        data.MinBallSpeed = data.MaxBallSpeed = speed;
+        return data;
+    };
+    struct Case {
+        int level;
+        float expectedSpeed;  // 0: no band, the ball keeps its own
+        int expectedPlatformsLeft;
+    };
+    // [1, 5) at 5; [5, 9) at 7 overlapped by the later [3, 9) at 9; a hole at [9, 12); [12, 20) at 11.
+    const Case cases[] = {{1, 5.0f, 3}, {4, 5.0f, 3}, {5, 7.0f, 3}, {8, 7.0f, 3},
+                          {9, 0.0f, -3}, {11, 0.0f, -3}, {12, 11.0f, 3}, {20, 0.0f, -3}};
+    for (const Case& c : cases) {
+        GameManager::ResetRunStatics();
+        Load([&](GameManager& manager) {
+            manager.testingLevel = c.level;
+            manager.levelsData = {band(1, 5, 5.0f), band(5, 9, 7.0f), band(3, 9, 9.0f), band(12, 20, 11.0f)};
+        });
+        Frames(1);
+        EXPECT_FLOAT_EQ(Ball().MovingSpeed(), c.expectedSpeed) << c.level;
+        EXPECT_EQ(Manager().PlatformCount(), c.expectedPlatformsLeft) << c.level;
+        if (c.expectedSpeed == 0.0f) {
+            EXPECT_EQ(Manager().ActivePlatformCount(), 3) << "only the empty start platforms";
+            EXPECT_EQ(Manager().CurrentLevelData().MaxLevelNumber, 0);
+        }
+    }
+}
+
+TEST_F(TrackTest, BandColoursPaintTheSharedMaterialsAndEmptyListsKeepThem) {
+    Load([](GameManager& manager) {
+        manager.levelsData = {PlainBand(12, 0.0f)};
+        manager.levelsData[0].ObstacleColors = std::make_shared<const std::vector<Engine::Rgba>>();
+        manager.obstacleMaterial->color = {0.9f, 0.9f, 0.9f, 1.0f};
+    });
+    Frames(1);
+    EXPECT_EQ(Manager().groundMaterial->color, (Engine::Rgba{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(Manager().obstacleMaterial->color, (Engine::Rgba{0.9f, 0.9f, 0.9f, 1}));
+    auto* ground = Manager().PlatformPool()[0]->grounds[0];
+    EXPECT_EQ(ground->DrawMaterial(), Manager().groundMaterial);
+}
+
+}  // namespace
