@@ -114,6 +114,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options) {
 }
 
 SimReport RunSimulation(const SimOptions& options) {
+    // Each simulation is a fresh run, as a new process would be.
+    GameManager::ResetRunStatics();
     Headless::HeadlessApp::Settings settings;
     settings.dataFolder = options.dataFolder;
     settings.seed = options.seed;

@@ -627,6 +627,31 @@ TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
     }
 }
 
+TEST_F(StoreTest, ACorruptFileTakesItsJournalsAlong) {
+    // A journal left beside a new store could be replayed into it, so it must go too.
+    const std::vector<uint8_t> log = Testing::PseudoRandomBytes(1000, 5);
+    const std::vector<uint8_t> journal = Testing::PseudoRandomBytes(600, 6);
+    Testing::WriteBytes(StorePath(), Testing::PseudoRandomBytes(4096, 4));
+    Testing::WriteBytes(StorePath() + "-wal", log);
+    Testing::WriteBytes(StorePath() + "-journal", journal);
+    Testing::WriteBytes(StorePath() + "-shm", Testing::PseudoRandomBytes(32768, 7));
+    {
+        StderrCapture capture;
+        KeyValueStore store(StorePath());
+        store.SetInt("fresh", 1);
+        EXPECT_EQ(Lines(capture.Text()).size(), 1u);
+    }
+    std::vector<std::string> names = folder.FileNames();
+    ASSERT_EQ(names.size(), 4u) << testing::PrintToString(names);
+    EXPECT_EQ(names[0], "store.db");
+    ASSERT_TRUE(IsDatedCorruptName(names[1], "store.db")) << names[1];
+    EXPECT_EQ(names[2], names[1] + "-journal");
+    EXPECT_EQ(names[3], names[1] + "-wal");
+    EXPECT_EQ(FileBytes(folder.File(names[2])), journal);
+    EXPECT_EQ(FileBytes(folder.File(names[3])), log);
+    EXPECT_EQ(ReadFromFile(StorePath(), "fresh"), Value{1});
+}
+
 TEST_F(StoreTest, AnEmptyFileIsANewStore) {
     Testing::WriteBytes(StorePath(), {});
     StderrCapture capture;

@@ -1,0 +1,98 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/SimRunner.h"
+#include "tests/GameplayTestSupport.h"
+#include "track/PlatformController.h"
+
+namespace {
+
+class PlaythroughTest : public GameplayTest {
+protected:
+    // True when the ball's centre is within `ahead` of the far edge of the platform under it
+    // and the next platform does not start right there: a gap is coming.
+    bool GapAhead(float ahead) {
+        float z = Ball().Owner().Position().z;
+        float half = Manager().PlatformZSize() * 0.5f;
+        float currentEnd = -1e9f;
+        float nextStart = 1e9f;
+        for (PlatformController* platform : Manager().PlatformPool()) {
+            if (!platform->Owner().ActiveInHierarchy()) {
+                continue;
+            }
+            float centre = platform->Owner().Position().z;
+            if (z >= centre - half && z <= centre + half) {
+                currentEnd = centre + half;
+            } else if (centre - half > z) {
+                nextStart = std::min(nextStart, centre - half);
+            }
+        }
+        return currentEnd - z < ahead && nextStart > currentEnd + 0.01f;
+    }
+};
+
+// The real first level with its gaps, played from the play request to the reload of the
+// next level by a bot that swipes up before each gap.
+TEST_F(PlaythroughTest, ABotJumpsEveryGapOfLevelOneAndTheNextLevelStartsAtOnce) {
+    Load();
+    Frames(1);
+    ASSERT_EQ(GameManager::CurrentLevel(), 1);
+    Manager().PlayingGame();
+    int jumps = 0;
+    for (int frame = 0; frame < 60 * 60 && Runtime().SceneLoadCount() == 1; ++frame) {
+        bool grounded = Ball().Owner().Position().y == 0.0f;
+        if (Manager().GetGameState() == GameState::Playing && grounded && GapAhead(1.0f)) {
+            Swipe(0.0f, 1.0f, 0.0f, 2.5f);
+            ++jumps;
+        } else {
+            Frames(1);
+        }
+        if (Runtime().SceneLoadCount() == 1) {
+            ASSERT_NE(Ball().GetPlayerState(), PlayerState::Die) << "died at z " << Ball().Owner().Position().z;
+        }
+    }
+    EXPECT_EQ(Runtime().SceneLoadCount(), 2u);
+    EXPECT_EQ(GameManager::CurrentLevel(), 2);
+    EXPECT_TRUE(GameManager::IsRestart());
+    Frames(1);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing) << "a reloaded scene plays at once";
+    EXPECT_EQ(announced.back(), GameState::Playing);
+    RecordProperty("jumps", jumps);
+}
+
+TEST(SimTest, TheRunnerReportsTheRunAsJson) {
+    TempFolder folder;
+    SimOptions options;
+    options.frames = 240;
+    options.seed = 3;
+    options.pressPlay = true;
+    options.dataFolder = folder.Path();
+    options.trace = true;
+    std::string inputPath = folder.Path() + "/input.txt";
+    std::ofstream(inputPath) << "# a side step to the right\n30 down 540 800\n31 up 900 800\nnot a line\n";
+    options.inputFile = inputPath;
+    SimReport report = RunSimulation(options);
+    EXPECT_EQ(report.framesRun, 240u);
+    ASSERT_GE(report.stateChanges.size(), 2u);
+    EXPECT_EQ(report.stateChanges[0].state, GameState::Prepare);
+    EXPECT_EQ(report.stateChanges[0].frame, 1u);
+    EXPECT_EQ(report.stateChanges[1].state, GameState::Playing);
+    EXPECT_EQ(report.traceLines.size(), 240u);
+    EXPECT_NEAR(report.ballPosition.x, 2.0f, 1e-4f);
+    std::string json = report.ToJson();
+    EXPECT_NE(json.find("\"store\": {\"MaxPassedLevel\": 1}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"currentLevel\": 1"), std::string::npos);
+
+    // The executable prints the same summary.
+    std::string command = std::string(ROLLWAY_SIM_PATH) + " --frames 5 --data-dir " + folder.Path() + " > " +
+                          folder.Path() + "/out.json";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::stringstream printed;
+    printed << std::ifstream(folder.Path() + "/out.json").rdbuf();
+    EXPECT_NE(printed.str().find("\"frames\": 5"), std::string::npos) << printed.str();
+    EXPECT_NE(printed.str().find("\"gameState\": \"Prepare\""), std::string::npos);
+}
+
+}  // namespace
