@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -57,6 +58,20 @@ std::string OneLine(std::string_view text) {
         }
     }
     return line;
+}
+
+// True when the file has bytes that do not start like an SQLite database. Checked before SQLite
+// opens it, since SQLite would delete journals beside it that do not fit.
+bool HoldsSomethingElse(const std::string& path) {
+    static constexpr char Header[] = "SQLite format 3";  // with its '\0', 16 bytes
+    char start[sizeof Header] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    size_t count = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    return count > 0 && std::memcmp(start, Header, sizeof Header) != 0;
 }
 
 bool PathTaken(const std::string& path) {
@@ -198,6 +213,9 @@ void KeyValueStore::Open() {
 }
 
 KeyValueStore::OpenResult KeyValueStore::TryOpen() {
+    if (HoldsSomethingElse(filePath)) {
+        return {OpenStatus::NotAStore, "not an SQLite file"};
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (int resultCode = sqlite3_open_v2(filePath.c_str(), &db, flags, nullptr); resultCode != SQLITE_OK) {
         return Failure(resultCode);
