@@ -1,0 +1,121 @@
+// The game scene "Gameplay" while the ball rolls: one frame of play, and one scene load.
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
+#include "engine/Engine.h"
+#include "flow/GameManager.h"
+#include "flow/LevelData.h"
+#include "platform/headless/HeadlessApp.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+constexpr int WarmUpFrames = 120;
+constexpr int EndlessPlatforms = 1000000;
+
+// One band for every level, given to the GameManager instead of the scene's own bands: no gaps
+// (SpacingPlatformFrequency 0), no obstacles, and a level far longer than any run here, so
+// nothing ends the run and each measured frame is plain play. With the scene's own bands the
+// ball, which nobody steers, falls into the first gap within seconds.
+LevelData EndlessBand() {
+    LevelData band;
+    band.MinLevelNumber = 1;
+    band.MaxLevelNumber = INT_MAX;
+    band.MinBallSpeed = 10.0f;
+    band.MaxBallSpeed = 10.0f;
+    band.BallTurnTime = 0.2f;
+    band.MinPlatformNumber = EndlessPlatforms;
+    band.MaxPlatformNumber = EndlessPlatforms;
+    band.CoinFrequency = 0.3f;
+    band.MagnetFrequency = 0.03f;
+    band.ObstacleData = {1.0f, 1.0f, 0.0f, 1.5f, 2.0f, 0.0f};
+    band.PlatformSpaceData = {2.0f, 3.0f, 0.0f};
+    return band;
+}
+
+// A fresh run as a player starts it: load, the first frame, then the play button.
+void LoadAndPlay(Headless::HeadlessApp& app) {
+    GameManager::ResetRunStatics();
+    app.Runtime().LoadSceneNow("Gameplay");
+    // Our bands, given right after the load and before the first frame, when the run
+    // controller reads them.
+    GameManager::Instance()->levelsData = {EndlessBand()};
+    app.Step();
+    GameManager::Instance()->PlayingGame();
+}
+
+bool StillPlaying() {
+    GameManager* manager = GameManager::Instance();
+    return manager != nullptr && manager->GetGameState() == GameState::Playing;
+}
+
+void BM_GameplayFrame(benchmark::State& state) {
+    Bench::TempDataFolder folder;
+    Headless::HeadlessApp app(Bench::AppSettings(folder));
+    RegisterGameScenes(app.Runtime());
+    LoadAndPlay(app);
+    app.StepFrames(WarmUpFrames);
+
+    Bench::FrameAllocations allocations;
+    std::uint64_t restarts = 0;
+    Bench::AllocationCounter::ArmTrace(true);
+    for (auto _ : state) {
+        if (!StillPlaying()) {
+            // A run that ended (the ball died or the level was passed) starts again, untimed.
+            state.PauseTiming();
+            Bench::AllocationCounter::ArmTrace(false);
+            ++restarts;
+            LoadAndPlay(app);
+            app.StepFrames(WarmUpFrames);
+            Bench::AllocationCounter::ArmTrace(true);
+            state.ResumeTiming();
+        }
+        allocations.Begin();
+        app.Step();
+        allocations.End();
+    }
+    Bench::AllocationCounter::ArmTrace(false);
+
+    state.counters["allocs_per_frame"] = allocations.PerFrame();
+    state.counters["restarts"] = static_cast<double>(restarts);
+    state.counters["objects"] = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
+    if (GameManager* manager = GameManager::Instance()) {
+        // Shows the track kept being laid and recycled while measured.
+        state.counters["platforms_laid"] = static_cast<double>(EndlessPlatforms - manager->PlatformCount());
+        state.counters["active_platforms"] = static_cast<double>(manager->ActivePlatformCount());
+    }
+}
+
+// A load of "Gameplay" over the running one, as the game reloads it after a run: the old
+// scene's destruction, the store flush, the build and creation calls, then the first frame
+// (first-frame calls lay the start platforms; the old objects are freed at its end).
+void BM_GameplayLoad(benchmark::State& state) {
+    Bench::TempDataFolder folder;
+    Headless::HeadlessApp app(Bench::AppSettings(folder));
+    RegisterGameScenes(app.Runtime());
+    GameManager::ResetRunStatics();
+    // The very first load also makes the shared meshes, materials and template prototypes.
+    app.Runtime().LoadSceneNow("Gameplay");
+    app.Step();
+
+    Bench::FrameAllocations allocations;
+    for (auto _ : state) {
+        allocations.Begin();
+        app.Runtime().LoadSceneNow("Gameplay");
+        app.Step();
+        allocations.End();
+    }
+
+    state.counters["allocs_per_load"] = allocations.PerFrame();
+    state.counters["objects"] = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayLoad)->Unit(benchmark::kMicrosecond);
