@@ -68,19 +68,25 @@ void PhysicsWorld::FindOverlaps() {
     std::sort(current.begin(), current.end());
 }
 
-bool PhysicsWorld::WasOverlapping(const Overlap& overlap) const {
-    return std::binary_search(overlaps.begin(), overlaps.end(), overlap);
+void PhysicsWorld::CollectEntered() {
+    // Both lists are sorted by serial pair: one walk finds what the last step did not have.
+    entered.clear();
+    size_t previous = 0;
+    for (const Overlap& overlap : current) {
+        while (previous < overlaps.size() && overlaps[previous] < overlap) {
+            ++previous;
+        }
+        bool wasThere = previous < overlaps.size() && !(overlap < overlaps[previous]);
+        if (!wasThere) {
+            entered.push_back(overlap);
+        }
+    }
 }
 
 void PhysicsWorld::Step() {
     CollectEntries();
     FindOverlaps();
-    entered.clear();
-    for (const Overlap& overlap : current) {
-        if (!WasOverlapping(overlap)) {
-            entered.push_back(overlap);
-        }
-    }
+    CollectEntered();
     overlaps.swap(current);
     for (const Overlap& overlap : entered) {
         // A handler may have deactivated either side already; an ended overlap is not news.

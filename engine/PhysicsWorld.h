@@ -56,7 +56,7 @@ private:
 
     void CollectEntries();
     void FindOverlaps();
-    bool WasOverlapping(const Overlap& overlap) const;
+    void CollectEntered();
     static void Notify(BoxCollider& target, BoxCollider& other);
 
     std::vector<BoxCollider*> colliders;
