@@ -153,3 +153,51 @@ TEST_F(TrackTest, BandColoursPaintTheSharedMaterialsAndEmptyListsKeepThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using FinishTest = GameplayTest;
+
+TEST_F(FinishTest, LevelTextAndItsRiseInOneLongFrame) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(10, 0.0f)}; });
+    Frames(1);
+    EndPlatformController& finish = *Manager().endPlatformControl;
+    finish.SetNextLevelText(12);
+    EXPECT_EQ(finish.nextLevelText->text, "LEVEL 12");
+    Manager().CreateNextPlatform();
+    Engine::Vec3 start = finish.nextLevelText->Owner().Position();
+    // A time scale of 60 turns a 1/60 s frame into a whole second of game time.
+    Engine::Time::SetTimeScale(60.0f);
+    Frames(1);
+    finish.HandlePlayHitEndWall();
+    EXPECT_EQ(finish.nextLevelText->Owner().Position(), (start + Engine::Vec3{0.0f, 10.0f, 0.0f}));
+    Frames(1);
+    Engine::Time::SetTimeScale(1.0f);
+    EXPECT_EQ(finish.nextLevelText->Owner().Position(), (start + Engine::Vec3{0.0f, 10.0f, 0.0f}));
+}
+
+TEST_F(FinishTest, CoinBurstsComeBackToTheirPoolAfterTheirLifetime) {
+    Load();
+    Frames(1);
+    Manager().CreateCoinExplode({0.0f, 1.0f, 5.0f});
+    Frames(6);
+    Manager().CreateCoinExplode({0.0f, 1.0f, 6.0f});
+    auto bursts = [&] {
+        int active = 0;
+        for (auto* object : Runtime().ActiveScene().RootObjects()) {
+            if (object->Name() == "CoinExplode") {
+                active += object->ActiveInHierarchy() ? 2 : 1;
+            }
+        }
+        return active;  // pooled count + active count
+    };
+    EXPECT_EQ(bursts(), 4) << "two pooled bursts, both playing";
+    Frames(27);  // 0.5 s after the first burst, 0.4 s after the second
+    EXPECT_EQ(bursts(), 3);
+    Frames(10);
+    EXPECT_EQ(bursts(), 2);
+    Manager().CreateCoinExplode({0.0f, 1.0f, 7.0f});
+    EXPECT_EQ(bursts(), 3) << "reused, not a third instance";
+}
+
+}  // namespace
