@@ -58,6 +58,8 @@ TEST_F(PlaythroughTest, ABotJumpsEveryGapOfLevelOneAndTheNextLevelStartsAtOnce) 
     EXPECT_TRUE(GameManager::IsRestart());
     Frames(1);
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing) << "a reloaded scene plays at once";
+    // The ball's own first frame ran before the run controller's entered Playing.
+    EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Living);
     EXPECT_EQ(announced.back(), GameState::Playing);
     RecordProperty("jumps", jumps);
 }

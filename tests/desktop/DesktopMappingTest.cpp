@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/StartPauseStandIn.h"
+#include "engine/Engine.h"
+#include "platform/sdl/KeyBindings.h"
+#include "platform/sdl/LetterboxMapping.h"
+#include "platform/sdl/PointerFeed.h"
+#include "platform/sdl/StickLatch.h"
+#include "platform/sdl/SwipePlane.h"
+#include "platform/sdl/SwipeSynthesizer.h"
+#include "tests/GameplayTestSupport.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using Desktop::DesktopAction;
+using Desktop::LetterboxMapping;
+using Desktop::SwipePlane;
+using Desktop::SwipeSynthesizer;
+
+// ----- Letter-box -----
+
+TEST(LetterboxMappingTest, FitsTheCanvasCentredWithBarsOnTheLongSide) {
+    struct Case {
+        const char* name;
+        float outerWidth, outerHeight;
+        float x, y, width, height;  // canvas in outer units, origin top-left
+        LetterboxMapping::PixelViewport viewport;
+    };
+    const Case cases[] = {
+        {"exact 9:16", 540, 960, 0, 0, 540, 960, {0, 0, 540, 960}},
+        {"reference size", 1080, 1920, 0, 0, 1080, 1920, {0, 0, 1080, 1920}},
+        {"too wide: bars left and right", 1080, 960, 270, 0, 540, 960, {270, 0, 540, 960}},
+        {"too tall: bars top and bottom", 540, 1160, 0, 100, 540, 960, {0, 100, 540, 960}},
+        {"landscape", 1920, 1080, 656.25f, 0, 607.5f, 1080, {656, 0, 608, 1080}},
+    };
+    for (const Case& c : cases) {
+        LetterboxMapping mapping(c.outerWidth, c.outerHeight);
+        EXPECT_FLOAT_EQ(mapping.Canvas().x, c.x) << c.name;
+        EXPECT_FLOAT_EQ(mapping.Canvas().y, c.y) << c.name;
+        EXPECT_FLOAT_EQ(mapping.Canvas().width, c.width) << c.name;
+        EXPECT_FLOAT_EQ(mapping.Canvas().height, c.height) << c.name;
+        LetterboxMapping::PixelViewport viewport = mapping.Viewport();
+        EXPECT_EQ(viewport.x, c.viewport.x) << c.name;
+        EXPECT_EQ(viewport.y, c.viewport.y) << c.name;
+        EXPECT_EQ(viewport.width, c.viewport.width) << c.name;
+        EXPECT_EQ(viewport.height, c.viewport.height) << c.name;
+    }
+}
+
+TEST(LetterboxMappingTest, WindowPointsBecomeVirtualPixelsWithYUp) {
+    struct Case {
+        const char* name;
+        float windowX, windowY;
+        float virtualX, virtualY;
+    };
+    // A 1080x960 window: the canvas is 540x960 from x = 270, half the reference scale.
+    const Case cases[] = {
+        {"canvas top-left", 270, 0, 0, 1920},
+        {"canvas bottom-right", 810, 960, 1080, 0},
+        {"centre", 540, 480, 540, 960},
+        {"a quarter in from the bottom-left", 405, 720, 270, 480},
+        {"left bar clamps to the left edge", 10, 480, 0, 960},
+        {"right bar clamps to the right edge", 1070, 100, 1080, 1720},
+        {"outside the window clamps too", 540, -50, 540, 1920},
+    };
+    LetterboxMapping mapping(1080, 960);
+    for (const Case& c : cases) {
+        Engine::Vec2 point = mapping.WindowToVirtual(c.windowX, c.windowY);
+        EXPECT_NEAR(point.x, c.virtualX, 1e-3f) << c.name;
+        EXPECT_NEAR(point.y, c.virtualY, 1e-3f) << c.name;
+    }
+}
+
+TEST(LetterboxMappingTest, VirtualToWindowIsTheInverseInsideTheCanvas) {
+    const float sizes[][2] = {{540, 960}, {1080, 960}, {540, 1160}, {1337, 777}, {2160, 3840}};
+    const Engine::Vec2 points[] = {{0, 0}, {1080, 1920}, {540, 960}, {123.5f, 1777.25f}, {1000, 10}};
+    for (const auto& size : sizes) {
+        LetterboxMapping mapping(size[0], size[1]);
+        for (Engine::Vec2 point : points) {
+            Engine::Vec2 window = mapping.VirtualToWindow(point);
+            Engine::Vec2 back = mapping.WindowToVirtual(window.x, window.y);
+            EXPECT_NEAR(back.x, point.x, 1e-2f) << size[0] << "x" << size[1];
+            EXPECT_NEAR(back.y, point.y, 1e-2f) << size[0] << "x" << size[1];
+        }
+    }
+}
+
+// ----- Pointer feed -----
+
+TEST(PointerFeedTest, PressAndReleaseInOneFrameReachTheGameOnTwoFrames) {
+    Desktop::PointerFeed feed;
+    feed.Press({100, 200});
+    feed.Release({300, 400});
+    Engine::PointerState first = feed.Frame();
+    EXPECT_TRUE(first.wentDown && first.held && !first.wentUp);
+    EXPECT_FLOAT_EQ(first.position.x, 100);
+    Engine::PointerState second = feed.Frame();
+    EXPECT_TRUE(second.wentUp && !second.wentDown && !second.held);
+    EXPECT_FLOAT_EQ(second.position.x, 300);
+    EXPECT_FLOAT_EQ(second.position.y, 400);
+    Engine::PointerState third = feed.Frame();
+    EXPECT_FALSE(third.wentDown || third.held || third.wentUp);
+}
+
+TEST(PointerFeedTest, HeldPointerFollowsMovesUntilReleased) {
+    Desktop::PointerFeed feed;
+    feed.Move({1, 1});  // not pressed: ignored
+    feed.Press({10, 10});
+    EXPECT_TRUE(feed.Frame().wentDown);
+    feed.Move({20, 30});
+    Engine::PointerState held = feed.Frame();
+    EXPECT_TRUE(held.held && !held.wentDown && !held.wentUp);
+    EXPECT_FLOAT_EQ(held.position.y, 30);
+    feed.Release({25, 35});
+    EXPECT_TRUE(feed.Frame().wentUp);
+}
+
+// ----- Keys, buttons, stick -----
+
+TEST(KeyBindingsTest, KeysAndButtonsAskForTheGameActions) {
+    const std::pair<SDL_Keycode, DesktopAction> keys[] = {
+        {SDLK_LEFT, DesktopAction::StepLeft},  {SDLK_a, DesktopAction::StepLeft},
+        {SDLK_RIGHT, DesktopAction::StepRight}, {SDLK_d, DesktopAction::StepRight},
+        {SDLK_UP, DesktopAction::Jump},        {SDLK_SPACE, DesktopAction::Jump},
+        {SDLK_w, DesktopAction::Jump},         {SDLK_RETURN, DesktopAction::Confirm},
+        {SDLK_ESCAPE, DesktopAction::Pause},   {SDLK_p, DesktopAction::Pause},
+        {SDLK_DOWN, DesktopAction::None},      {SDLK_q, DesktopAction::None},
+    };
+    for (auto [key, action] : keys) {
+        EXPECT_EQ(Desktop::KeyBindings::ForKey(key), action) << SDL_GetKeyName(key);
+    }
+    const std::pair<SDL_GameControllerButton, DesktopAction> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, DesktopAction::StepLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, DesktopAction::StepRight},
+        {SDL_CONTROLLER_BUTTON_A, DesktopAction::Jump},
+        {SDL_CONTROLLER_BUTTON_START, DesktopAction::Pause},
+        {SDL_CONTROLLER_BUTTON_B, DesktopAction::None},
+    };
+    for (auto [button, action] : buttons) {
+        EXPECT_EQ(Desktop::KeyBindings::ForButton(button), action) << static_cast<int>(button);
+    }
+}
+
+TEST(StickLatchTest, OneStepPerPushOfTheStick) {
+    Desktop::StickLatch stick;
+    const std::pair<float, DesktopAction> steps[] = {
+        {0.2f, DesktopAction::None},       {0.7f, DesktopAction::StepRight}, {1.0f, DesktopAction::None},
+        {0.4f, DesktopAction::None},       {-0.7f, DesktopAction::None},      // not back in the middle yet
+        {0.1f, DesktopAction::None},       {-0.65f, DesktopAction::StepLeft}, {-0.9f, DesktopAction::None},
+        {0.0f, DesktopAction::None},       {0.6f, DesktopAction::StepRight},
+    };
+    for (auto [value, action] : steps) {
+        EXPECT_EQ(stick.Update(value), action) << value;
+    }
+}
+
+// ----- Swipe plane and synthetic swipes -----
+
+TEST(SwipePlaneTest, ToScreenInvertsToWorld) {
+    SwipePlane skewed{{-3.0f, 7.0f}, {0.006f, 0.001f}, {-0.002f, -0.005f}};
+    for (Engine::Vec2 screen : {Engine::Vec2{0, 0}, Engine::Vec2{1080, 1920}, Engine::Vec2{333, 1444}}) {
+        std::optional<Engine::Vec2> back = skewed.ToScreen(skewed.ToWorld(screen));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(back->x, screen.x, 1e-2f);
+        EXPECT_NEAR(back->y, screen.y, 1e-2f);
+    }
+    SwipePlane flat{{0, 0}, {1, 0}, {2, 0}};
+    EXPECT_FALSE(flat.ToScreen({1, 1}).has_value());
+}
+
+// The ball's own measure of a swipe, from the pointer positions it is given.
+struct Measure {
+    float dx;
+    float dy;
+    bool left;
+};
+
+Measure BallMeasure(const Engine::Camera& camera, Engine::Vec2 down, Engine::Vec2 up) {
+    Engine::Vec3 a = camera.ScreenToWorldPoint({down.x, down.y, SwipePlane::Depth});
+    Engine::Vec3 b = camera.ScreenToWorldPoint({up.x, up.y, SwipePlane::Depth});
+    return {std::fabs(std::fabs(b.x) - std::fabs(a.x)), std::fabs(std::fabs(b.y) - std::fabs(a.y)), b.x < a.x};
+}
+
+TEST(SwipeSynthesizerTest, KeySwipesMeasureAsTheWantedStepOrJumpFromEveryLane) {
+    HeadlessFixture host;
+    auto& cameraObject = host.Scene().CreateObject("Camera");
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    const Engine::Vec2 anchor{540, 700};
+    struct Pose {
+        Engine::Vec3 position;
+        Engine::Vec3 euler;
+    };
+    const Pose poses[] = {
+        {{0.0f, 5.5f, -8.5f}, {22, 0, 0}},    // the game's camera, middle lane
+        {{-2.0f, 5.5f, 40.0f}, {22, 0, 0}},   // left lane, further down the track
+        {{2.0f, 5.5f, 120.0f}, {22, 0, 0}},   // right lane
+        {{0.7f, 7.5f, 3.0f}, {22, 0, 0}},     // between lanes and higher, during a jump
+        {{0.0f, 1.0f, 0.0f}, {0, 10, 0}},     // turned: screen x no longer world x alone
+    };
+    for (const Pose& pose : poses) {
+        cameraObject.SetPosition(pose.position);
+        cameraObject.SetEulerAngles(pose.euler);
+        SwipePlane plane = SwipePlane::FromCamera(camera);
+        for (DesktopAction action : {DesktopAction::StepLeft, DesktopAction::StepRight, DesktopAction::Jump}) {
+            SwipeSynthesizer swipes;
+            ASSERT_TRUE(swipes.Request(action));
+            std::optional<Engine::PointerState> down = swipes.NextPointer(plane, anchor);
+            std::optional<Engine::PointerState> up = swipes.NextPointer(plane, anchor);
+            ASSERT_TRUE(down && up);
+            EXPECT_TRUE(down->wentDown && down->held && !down->wentUp);
+            EXPECT_TRUE(up->wentUp && !up->wentDown && !up->held);
+            EXPECT_FALSE(swipes.NextPointer(plane, anchor).has_value());
+
+            Measure measure = BallMeasure(camera, down->position, up->position);
+            std::string name = "camera x " + std::to_string(pose.position.x) + ", action " +
+                               std::to_string(static_cast<int>(action));
+            if (action == DesktopAction::Jump) {
+                EXPECT_LT(measure.dx, 0.2f) << name;
+                float speed = std::min(measure.dy * 10.0f, 35.0f);
+                EXPECT_NEAR(speed * speed / (2.0f * 50.0f), 2.0f, 0.01f) << name;  // rise in world units
+            } else {
+                EXPECT_NEAR(measure.dx, SwipeSynthesizer::StepMeasure, 1e-3f) << name;
+                EXPECT_EQ(measure.left, action == DesktopAction::StepLeft) << name;
+            }
+        }
+    }
+}
+
+TEST(SwipeSynthesizerTest, GameCameraSwipesStayOnScreenAndQueueInOrder) {
+    HeadlessFixture host;
+    auto& cameraObject = host.Scene().CreateObject("Camera");
+    cameraObject.SetPosition({0.0f, 5.5f, -8.5f});
+    cameraObject.SetEulerAngles({22, 0, 0});
+    auto& camera = cameraObject.AddComponent<Engine::Camera>();
+    SwipePlane plane = SwipePlane::FromCamera(camera);
+
+    SwipeSynthesizer swipes;
+    EXPECT_FALSE(swipes.Request(DesktopAction::Pause));
+    EXPECT_FALSE(swipes.Request(DesktopAction::None));
+    const DesktopAction order[] = {DesktopAction::StepRight, DesktopAction::Jump, DesktopAction::StepLeft};
+    for (DesktopAction action : order) {
+        ASSERT_TRUE(swipes.Request(action));
+    }
+    for (DesktopAction action : order) {
+        ASSERT_TRUE(swipes.Busy());
+        Engine::PointerState down = *swipes.NextPointer(plane, {540, 700});
+        Engine::PointerState up = *swipes.NextPointer(plane, {540, 700});
+        for (Engine::Vec2 p : {down.position, up.position}) {
+            EXPECT_TRUE(p.x >= 0 && p.x <= 1080 && p.y >= 0 && p.y <= 1920) << p.x << "," << p.y;
+        }
+        Measure measure = BallMeasure(camera, down.position, up.position);
+        EXPECT_EQ(measure.dx >= 0.2f, action != DesktopAction::Jump);
+        // A right swipe on the right of the screen, a left one on the left, like a thumb's.
+        if (action == DesktopAction::StepRight) {
+            EXPECT_GT(up.position.x, down.position.x);
+        } else if (action == DesktopAction::StepLeft) {
+            EXPECT_LT(up.position.x, down.position.x);
+        } else {
+            EXPECT_GT(up.position.y, down.position.y);
+        }
+    }
+    EXPECT_FALSE(swipes.Busy());
+    for (size_t i = 0; i < SwipeSynthesizer::QueueCapacity; ++i) {
+        EXPECT_TRUE(swipes.Request(DesktopAction::Jump));
+    }
+    EXPECT_FALSE(swipes.Request(DesktopAction::Jump));
+}
+
+// ----- With the real ball -----
+
+class DesktopSwipeGameplayTest : public GameplayTest {
+protected:
+    void StartRun() {
+        Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 0.0f)}; });
+        Frames(1);
+        Manager().PlayingGame();
+        Frames(60);  // settle on the ground
+    }
+    // Runs frames with the synthesizer's pointer, as the desktop app does; returns the highest y.
+    float Run(SwipeSynthesizer& swipes, int frames) {
+        float highest = Ball().Owner().Position().y;
+        for (int i = 0; i < frames; ++i) {
+            SwipePlane plane = SwipePlane::FromCamera(*Runtime().MainCamera());
+            Frame(swipes.NextPointer(plane, {540, 700}).value_or(Engine::PointerState{}));
+            highest = std::max(highest, Ball().Owner().Position().y);
+        }
+        return highest;
+    }
+};
+
+TEST_F(DesktopSwipeGameplayTest, KeySwipesStepTheBallAcrossLanesAndJumpAboutTwoUnits) {
+    StartRun();
+    SwipeSynthesizer swipes;
+    swipes.Request(DesktopAction::StepLeft);
+    Run(swipes, 30);
+    EXPECT_NEAR(Ball().Owner().Position().x, -2.0f, 1e-3f);
+    swipes.Request(DesktopAction::StepRight);
+    Run(swipes, 30);
+    swipes.Request(DesktopAction::StepRight);
+    Run(swipes, 30);
+    EXPECT_NEAR(Ball().Owner().Position().x, 2.0f, 1e-3f);
+    swipes.Request(DesktopAction::Jump);
+    float highest = Run(swipes, 60);
+    // A launch speed of 14.1 rises 2.0 in the continuous limit; the ball's frame step (gravity
+    // applied before the move) takes about a tenth of that.
+    EXPECT_GT(highest, 1.7f);
+    EXPECT_LT(highest, 2.05f);
+    EXPECT_NEAR(Ball().Owner().Position().x, 2.0f, 1e-3f);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+}
+
+TEST_F(DesktopSwipeGameplayTest, StandInStartsPausesAndResumesTheRun) {
+    Load();
+    Frames(1);
+    StartPauseStandIn controls;
+    ASSERT_EQ(Manager().GetGameState(), GameState::Prepare);
+    EXPECT_FALSE(controls.OnAction(DesktopAction::StepLeft));
+    EXPECT_EQ(Manager().GetGameState(), GameState::Prepare);
+    controls.OnPointerReleased();
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_FALSE(controls.OnAction(DesktopAction::Jump));  // a jump during the run reaches the ball
+    EXPECT_TRUE(controls.OnAction(DesktopAction::Pause));
+    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    EXPECT_STREQ(controls.StateLabel(), GameStateName(GameState::Pause));
+    EXPECT_TRUE(controls.OnAction(DesktopAction::Pause));
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    controls.OnFocusLost();
+    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    controls.OnFocusLost();  // already paused: stays paused
+    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+}
+
+TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterInPrepareStartsTheRunAndIsUsedUp) {
+    for (DesktopAction action : {DesktopAction::Jump, DesktopAction::Confirm}) {
+        GameManager::ResetRunStatics();
+        Load();
+        Frames(1);
+        StartPauseStandIn controls;
+        EXPECT_TRUE(controls.OnAction(action));
+        EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "platform/sdl/AudioMixer.h"
+#include "platform/sdl/DesktopOptions.h"
+#include "platform/sdl/InputScript.h"
+
+namespace {
+
+using Kind = Engine::AudioEvent::Kind;
+
+// ----- Mixer -----
+
+Engine::AudioClip Constant(float value, int samples) {
+    Engine::AudioClip clip;
+    clip.name = "constant";
+    clip.samples.assign(static_cast<size_t>(samples), value);
+    return clip;
+}
+
+Engine::AudioEvent Event(Kind kind, uint64_t player, const Engine::AudioClip* clip, float volume = 1.0f,
+                         bool loop = false, bool mute = false) {
+    Engine::AudioEvent event;
+    event.kind = kind;
+    event.player = player;
+    event.clip = clip;
+    event.volume = volume;
+    event.loop = loop;
+    event.mute = mute;
+    return event;
+}
+
+// The left channel of the next `frames` frames (both channels carry the same mono mix).
+std::vector<float> Mix(Desktop::AudioMixer& mixer, int frames) {
+    std::vector<float> stereo(static_cast<size_t>(2 * frames), 99.0f);
+    mixer.Mix(stereo.data(), frames);
+    std::vector<float> left;
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_FLOAT_EQ(stereo[2 * i], stereo[2 * i + 1]);
+        left.push_back(stereo[2 * i]);
+    }
+    return left;
+}
+
+TEST(AudioMixerTest, OneShotsPlayOnTopOfTheLoopingMusicAtTheirVolumes) {
+    Desktop::AudioMixer mixer(44100);
+    Engine::AudioClip music = Constant(0.2f, 4);
+    Engine::AudioClip blip = Constant(0.5f, 3);
+    mixer.Apply(Event(Kind::Play, 1, &music, 0.5f, true));
+    mixer.Apply(Event(Kind::OneShot, 2, &blip, 0.4f));
+    // Music 0.2 * 0.5 = 0.1 all along (it loops); the one-shot adds 0.5 * 0.4 = 0.2 for 3 frames.
+    std::vector<float> out = Mix(mixer, 10);
+    const float expected[] = {0.3f, 0.3f, 0.3f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_NEAR(out[i], expected[i], 1e-6f) << "frame " << i;
+    }
+    EXPECT_EQ(mixer.PlayingVoices(), 1);
+}
+
+TEST(AudioMixerTest, PauseResumeStopAndMuteActOnTheirPlayerOnly) {
+    Desktop::AudioMixer mixer(44100);
+    Engine::AudioClip first = Constant(0.25f, 100);
+    Engine::AudioClip second = Constant(0.125f, 100);
+    mixer.Apply(Event(Kind::Play, 1, &first, 1.0f, true));
+    mixer.Apply(Event(Kind::Play, 2, &second, 1.0f, true));
+    struct Step {
+        const char* name;
+        Engine::AudioEvent event;
+        float level;
+    };
+    const Step steps[] = {
+        {"both play", Event(Kind::Resume, 2, &second), 0.375f},
+        {"first paused", Event(Kind::Pause, 1, &first), 0.125f},
+        {"first resumed", Event(Kind::Resume, 1, &first), 0.375f},
+        {"second muted", Event(Kind::Mute, 2, &second, 1.0f, true, true), 0.25f},
+        {"a one-shot of a muted player is not heard", Event(Kind::OneShot, 2, &first), 0.25f},
+        {"second unmuted", Event(Kind::Mute, 2, &second, 1.0f, true, false), 0.375f},
+        {"first stopped", Event(Kind::Stop, 1, &first), 0.125f},
+        {"a stopped player's resume does not restart it", Event(Kind::Resume, 1, &first), 0.125f},
+    };
+    for (const Step& step : steps) {
+        mixer.Apply(step.event);
+        std::vector<float> out = Mix(mixer, 4);
+        for (float sample : out) {
+            EXPECT_NEAR(sample, step.level, 1e-6f) << step.name;
+        }
+    }
+}
+
+TEST(AudioMixerTest, EndsOneTimeMusicMatchesTheDeviceRateAndClips) {
+    Desktop::AudioMixer mixer(22050);  // half the clips' rate: every other sample is played
+    Engine::AudioClip ramp;
+    ramp.samples = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    mixer.Apply(Event(Kind::Play, 1, &ramp));
+    std::vector<float> out = Mix(mixer, 5);
+    const float expected[] = {0.0f, 0.2f, 0.4f, 0.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(out[i], expected[i], 1e-6f) << "frame " << i;
+    }
+    EXPECT_EQ(mixer.PlayingVoices(), 0);
+
+    Engine::AudioClip loud = Constant(0.9f, 8);
+    mixer.Apply(Event(Kind::Play, 1, &loud, 1.0f, true));
+    mixer.Apply(Event(Kind::OneShot, 1, &loud));
+    EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 1.0f);  // 1.8 clipped
+}
+
+TEST(AudioMixerTest, ManyOneShotsReuseTheOldestVoices) {
+    Desktop::AudioMixer mixer(44100);
+    Engine::AudioClip tick = Constant(0.01f, 1000);
+    for (size_t i = 0; i < Desktop::AudioMixer::MaxOneShots + 10; ++i) {
+        mixer.Apply(Event(Kind::OneShot, 1, &tick));
+    }
+    EXPECT_EQ(mixer.PlayingVoices(), static_cast<int>(Desktop::AudioMixer::MaxOneShots));
+    EXPECT_NEAR(Mix(mixer, 1)[0], 0.01f * Desktop::AudioMixer::MaxOneShots, 1e-5f);
+}
+
+// ----- Input script and options -----
+
+TEST(InputScriptTest, ReadsKeysAndPointerEventsByFrameAndSkipsBadLines) {
+    Desktop::InputScript script = Desktop::InputScript::FromText(
+        "# a comment\n"
+        "\n"
+        "30 key Space\n"
+        "12 pointer down 540 960\r\n"
+        "12 key Left Shift\n"
+        "13 pointer held 10.5 20\n"
+        "14 pointer up 1 2\n"
+        "15 pointer sideways 1 2\n"
+        "0 key Space\n"
+        "16 key\n"
+        "17 pointer up 1\n"
+        "18 pointer up 1 2 3\n");
+    EXPECT_EQ(script.Size(), 5u);
+    auto twelve = script.At(12);
+    ASSERT_EQ(twelve.size(), 2u);
+    EXPECT_EQ(twelve[0].kind, Desktop::InputScript::Entry::Kind::PointerDown);
+    EXPECT_FLOAT_EQ(twelve[0].position.y, 960.0f);
+    EXPECT_EQ(twelve[1].kind, Desktop::InputScript::Entry::Kind::Key);
+    EXPECT_EQ(twelve[1].keyName, "Left Shift");
+    ASSERT_EQ(script.At(13).size(), 1u);
+    EXPECT_FLOAT_EQ(script.At(13)[0].position.x, 10.5f);
+    EXPECT_EQ(script.At(14)[0].kind, Desktop::InputScript::Entry::Kind::PointerUp);
+    EXPECT_EQ(script.At(30)[0].keyName, "Space");
+    EXPECT_TRUE(script.At(15).empty());
+    EXPECT_TRUE(script.At(31).empty());
+}
+
+TEST(DesktopOptionsTest, ParsesEveryOptionAndRejectsBadOnes) {
+    std::string error;
+    const char* full[] = {"rollway", "--size", "720x1280", "--frames", "300", "--fixed-dt", "0.02", "--seed", "9",
+                          "--data-dir", "/tmp/d", "--script", "s.txt", "--screenshot", "a.png", "--report", "r.json"};
+    auto options = Desktop::DesktopOptions::Parse(static_cast<int>(std::size(full)), full, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_EQ(options->windowWidth, 720);
+    EXPECT_EQ(options->windowHeight, 1280);
+    EXPECT_EQ(options->frames, 300u);
+    EXPECT_FLOAT_EQ(options->fixedDeltaTime, 0.02f);
+    EXPECT_EQ(options->seed, 9u);
+    EXPECT_EQ(options->dataFolder, "/tmp/d");
+    EXPECT_EQ(options->scriptPath, "s.txt");
+    EXPECT_EQ(options->screenshotPath, "a.png");
+    EXPECT_EQ(options->reportPath, "r.json");
+
+    const char* none[] = {"rollway"};
+    auto defaults = Desktop::DesktopOptions::Parse(1, none, error);
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(defaults->windowWidth, 540);
+    EXPECT_EQ(defaults->windowHeight, 960);
+    EXPECT_EQ(defaults->frames, 0u);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"rollway", "--size", "720"},       {"rollway", "--size", "0x100"},  {"rollway", "--frames", "-3"},
+        {"rollway", "--frames", "12abc"},   {"rollway", "--fixed-dt", "0"},  {"rollway", "--fixed-dt", "x"},
+        {"rollway", "--frames"},            {"rollway", "--fullscreen", "1"},
+    };
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(Desktop::DesktopOptions::Parse(static_cast<int>(args.size()), args.data(), error).has_value())
+            << args[1];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
