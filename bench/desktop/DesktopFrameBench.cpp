@@ -1,2 +1,117 @@
+// A frame of the game scene in the real desktop window, split into the game's CPU time
+// (RunFrame), the renderer's CPU time (building and submitting draw calls) and the GL
+// driver's time (glFinish). Needs a display; under Xvfb use LIBGL_ALWAYS_SOFTWARE=1.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+
+#include "app/StartPauseStandIn.h"
+#include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
+#include "engine/Runtime.h"
+#include "flow/GameManager.h"
+#include "flow/LevelData.h"
+#include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/DesktopOptions.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float FrameTime = 1.0f / 60.0f;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// One band for every level with no gaps and a level longer than any run here, so nothing ends
+// the run and each measured frame is plain play on a full track.
+LevelData EndlessBand() {
+    LevelData band;
+    band.MinLevelNumber = 1;
+    band.MaxLevelNumber = INT_MAX;
+    band.MinBallSpeed = 10.0f;
+    band.MaxBallSpeed = 10.0f;
+    band.BallTurnTime = 0.2f;
+    band.MinPlatformNumber = 1000000;
+    band.MaxPlatformNumber = 1000000;
+    band.CoinFrequency = 0.3f;
+    band.MagnetFrequency = 0.03f;
+    band.ObstacleData = {1.0f, 1.0f, 0.0f, 1.5f, 2.0f, 0.0f};
+    band.PlatformSpaceData = {2.0f, 3.0f, 0.0f};
+    return band;
+}
+
+void KeepPlaying(StartPauseStandIn& controls) {
+    // Once the run ends the scene starts over in Prepare; start it again, as a player would.
+    const GameManager* manager = GameManager::Instance();
+    if (manager != nullptr && manager->GetGameState() == GameState::Prepare) {
+        controls.OnPointerReleased();
+    }
+}
+
+void DesktopFrame(benchmark::State& state) {
+    Bench::TempDataFolder folder;
+    Engine::Runtime::Settings settings;
+    settings.dataFolder = folder.Path();
+    settings.seed = Bench::Seed;
+    Engine::Runtime runtime(settings);
+    StartPauseStandIn controls;
+    Desktop::DesktopOptions options;
+    options.windowWidth = static_cast<int>(state.range(0));
+    options.windowHeight = static_cast<int>(state.range(1));
+    options.fixedDeltaTime = FrameTime;
+    Desktop::DesktopApp app(runtime, controls, options);
+    if (!app.Valid()) {
+        state.SkipWithError(("no window: " + app.Error()).c_str());
+        return;
+    }
+    RegisterGameScenes(runtime);
+    GameManager::ResetRunStatics();
+    runtime.LoadSceneNow("Gameplay");
+    GameManager::Instance()->levelsData = {EndlessBand()};
+    app.StepGame(FrameTime);
+    KeepPlaying(controls);
+    // Warm up: every mesh uploaded and every text rendered once.
+    for (int i = 0; i < 60; ++i) {
+        app.StepGame(FrameTime);
+        app.Render();
+        app.Present();
+    }
+
+    double game = 0.0;
+    double render = 0.0;
+    double driver = 0.0;
+    double drawCalls = 0.0;
+    Bench::FrameAllocations renderAllocations;
+    for (auto _ : state) {
+        app.PumpEvents();
+        KeepPlaying(controls);
+        Clock::time_point start = Clock::now();
+        app.StepGame(FrameTime);
+        Clock::time_point stepped = Clock::now();
+        renderAllocations.Begin();
+        app.Render();
+        renderAllocations.End();
+        Clock::time_point submitted = Clock::now();
+        app.FinishGpu();
+        Clock::time_point finished = Clock::now();
+        app.Present();
+        game += Seconds(start, stepped);
+        render += Seconds(stepped, submitted);
+        driver += Seconds(submitted, finished);
+        drawCalls += app.LastDrawCalls();
+    }
+    auto perFrame = [&](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };
+    state.counters["game_s"] = perFrame(game);
+    state.counters["render_s"] = perFrame(render);
+    state.counters["gl_finish_s"] = perFrame(driver);
+    state.counters["draw_calls"] = perFrame(drawCalls);
+    state.counters["render_allocs"] = renderAllocations.PerFrame();
+}
+
+BENCHMARK(DesktopFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -221,8 +221,7 @@ TEST(SwipeSynthesizerTest, KeySwipesMeasureAsTheWantedStepOrJumpFromEveryLane) {
                                std::to_string(static_cast<int>(action));
             if (action == DesktopAction::Jump) {
                 EXPECT_LT(measure.dx, 0.2f) << name;
-                float speed = std::min(measure.dy * 10.0f, 35.0f);
-                EXPECT_NEAR(speed * speed / (2.0f * 50.0f), 2.0f, 0.01f) << name;  // rise in world units
+                EXPECT_NEAR(measure.dy, SwipeSynthesizer::JumpMeasure, 1e-3f) << name;
             } else {
                 EXPECT_NEAR(measure.dx, SwipeSynthesizer::StepMeasure, 1e-3f) << name;
                 EXPECT_EQ(measure.left, action == DesktopAction::StepLeft) << name;
@@ -306,10 +305,10 @@ TEST_F(DesktopSwipeGameplayTest, KeySwipesStepTheBallAcrossLanesAndJumpAboutTwoU
     EXPECT_NEAR(Ball().Owner().Position().x, 2.0f, 1e-3f);
     swipes.Request(DesktopAction::Jump);
     float highest = Run(swipes, 60);
-    // A launch speed of 14.1 rises 2.0 in the continuous limit; the ball's frame step (gravity
+    // A launch speed of 15 rises 2.25 in the continuous limit; the ball's frame step (gravity
     // applied before the move) takes about a tenth of that.
-    EXPECT_GT(highest, 1.7f);
-    EXPECT_LT(highest, 2.05f);
+    EXPECT_GT(highest, 1.9f);
+    EXPECT_LT(highest, 2.1f);
     EXPECT_NEAR(Ball().Owner().Position().x, 2.0f, 1e-3f);
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
 }

@@ -1,0 +1,51 @@
+#include "platform/sdl/GlRenderer.h"
+
+#include "engine/Camera.h"
+#include "engine/Runtime.h"
+#include "platform/sdl/GlApi.h"
+#include "platform/sdl/GlCanvasRenderer.h"
+#include "platform/sdl/GlQuadRenderer.h"
+#include "platform/sdl/GlWorldRenderer.h"
+#include "platform/sdl/TextTextureCache.h"
+
+namespace Desktop {
+
+GlRenderer::GlRenderer()
+    : quads(std::make_unique<GlQuadRenderer>()),
+      texts(std::make_unique<TextTextureCache>()),
+      world(std::make_unique<GlWorldRenderer>(*quads, *texts)),
+      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Valid() const { return quads->Valid() && world->Valid(); }
+
+void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight) {
+    quads->ResetCounters();
+    world->ResetCounters();
+    LetterboxMapping mapping(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
+                             static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight()));
+    viewport = mapping.Viewport();
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    // The z flip in the view matrix reverses the winding, and flat shading is two-sided anyway.
+    glDisable(GL_CULL_FACE);
+
+    const Engine::Camera* camera = runtime.MainCamera();
+    if (camera != nullptr && camera->IsActive()) {
+        float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
+        world->DrawSky(camera->backgroundTop, camera->backgroundBottom);
+        world->Draw(runtime, *camera, aspect);
+    }
+    canvas->Draw(runtime, static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight()));
+    glDisable(GL_SCISSOR_TEST);
+    stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
+}
+
+}  // namespace Desktop

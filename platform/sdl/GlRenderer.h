@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/sdl/LetterboxMapping.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Desktop {
+
+class GlQuadRenderer;
+class TextTextureCache;
+class GlWorldRenderer;
+class GlCanvasRenderer;
+
+// One frame of the game into the current GL context: black bars, then inside the letter-box
+// the sky, the world and the UI canvas on top. Needs a current GL 3.3 core (or ES 3.0) context.
+class GlRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Valid() const;
+    void Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight);
+    const Stats& LastStats() const { return stats; }
+    const LetterboxMapping::PixelViewport& LastViewport() const { return viewport; }
+
+private:
+    std::unique_ptr<GlQuadRenderer> quads;
+    std::unique_ptr<TextTextureCache> texts;
+    std::unique_ptr<GlWorldRenderer> world;
+    std::unique_ptr<GlCanvasRenderer> canvas;
+    Stats stats;
+    LetterboxMapping::PixelViewport viewport;
+};
+
+}  // namespace Desktop

@@ -1,0 +1,288 @@
+#include "platform/sdl/GlWorldRenderer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Runtime.h"
+#include "engine/TextMesh.h"
+#include "platform/sdl/GlQuadRenderer.h"
+#include "platform/sdl/TextTextureCache.h"
+
+namespace Desktop {
+
+namespace {
+constexpr const char* MeshVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec3 vEye;
+out vec4 vColor;
+void main() {
+    vec4 eye = uView * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vEye = eye.xyz;
+    vColor = aColor;
+    gl_Position = uProjection * eye;
+}
+)";
+
+// The face normal comes from the screen-space slope of the eye position: flat per triangle,
+// facing the viewer, and right under any scale or winding.
+constexpr const char* MeshFragmentShader = R"(
+in vec3 vEye;
+in vec4 vColor;
+uniform vec3 uLight;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 normal = normalize(cross(dFdx(vEye), dFdy(vEye)));
+    float light = 0.5 + 0.5 * max(dot(normal, uLight), 0.0);
+    float fog = clamp((length(vEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    fragColor = vec4(mix(vColor.rgb * light, uFogColor, fog), vColor.a);
+}
+)";
+
+// One triangle over the whole viewport, made from the vertex index.
+constexpr const char* SkyVertexShader = R"(
+out float vHeight;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vHeight = corner.y * 0.5;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* SkyFragmentShader = R"(
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() {
+    fragColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0));
+}
+)";
+
+// From above, a little from the right and from the camera's side of the track.
+constexpr Engine::Vec3 TowardsLight{0.35f, 1.0f, -0.45f};
+constexpr float WorldTextPixels = 96.0f;
+constexpr GLuint InstanceFirstLocation = 1;
+
+void SetMatrix(GLint location, const Engine::Mat4& matrix) { glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m); }
+}  // namespace
+
+GlWorldRenderer::GlWorldRenderer(GlQuadRenderer& quadRenderer, TextTextureCache& textCache)
+    : quads(quadRenderer),
+      texts(textCache),
+      meshProgram(MeshVertexShader, MeshFragmentShader),
+      skyProgram(SkyVertexShader, SkyFragmentShader),
+      particleCube(Engine::Mesh::Box("particle", Engine::Vec3::One())) {
+    glGenVertexArrays(1, &skyVertexArray);
+    glGenBuffers(1, &instanceBuffer);
+    items.reserve(4096);
+    instances.reserve(4096);
+}
+
+GlWorldRenderer::~GlWorldRenderer() {
+    for (auto& [mesh, gpu] : meshes) {
+        glDeleteBuffers(1, &gpu.positions);
+        glDeleteBuffers(1, &gpu.indices);
+        glDeleteVertexArrays(1, &gpu.vertexArray);
+    }
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteVertexArrays(1, &skyVertexArray);
+}
+
+void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram.Id());
+    glUniform4f(skyProgram.Uniform("uTop"), top.r, top.g, top.b, 1.0f);
+    glUniform4f(skyProgram.Uniform("uBottom"), bottom.r, bottom.g, bottom.b, 1.0f);
+    glBindVertexArray(skyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+}
+
+const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh) {
+    auto found = meshes.find(&mesh);
+    if (found != meshes.end()) {
+        return found->second;
+    }
+    GpuMesh gpu;
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    glGenVertexArrays(1, &gpu.vertexArray);
+    glBindVertexArray(gpu.vertexArray);
+    glGenBuffers(1, &gpu.positions);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.positions);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.positions.size() * sizeof(Engine::Vec3)),
+                 mesh.positions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Engine::Vec3), nullptr);
+    glGenBuffers(1, &gpu.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(InstanceFirstLocation + i);
+        glVertexAttribDivisor(InstanceFirstLocation + i, 1);
+    }
+    glBindVertexArray(0);
+    return meshes.emplace(&mesh, gpu).first->second;
+}
+
+void GlWorldRenderer::Collect(Engine::Runtime& runtime) {
+    items.clear();
+    for (const Engine::MeshRenderer* renderer : runtime.Renderables().meshRenderers) {
+        if (!renderer->enabled || !renderer->IsActive()) {
+            continue;
+        }
+        const Engine::Mesh* mesh = renderer->DrawMesh();
+        const Engine::Material* material = renderer->DrawMaterial();
+        if (mesh == nullptr || material == nullptr || mesh->indices.empty()) {
+            continue;
+        }
+        items.push_back({mesh, material->color.a < 0.999f, renderer->Owner().WorldMatrix(), material->color});
+    }
+    CollectParticles(runtime);
+    // Opaque first, then the see-through ones; each kind grouped by mesh.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.transparent != b.transparent) {
+            return !a.transparent;
+        }
+        return std::less<const Engine::Mesh*>{}(a.mesh, b.mesh);
+    });
+}
+
+void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime) {
+    for (const Engine::ParticleEffect* effect : runtime.Renderables().particleEffects) {
+        if (!effect->IsActive() || !effect->IsPlaying()) {
+            continue;
+        }
+        for (int i = 0; i < effect->particleCount; ++i) {
+            Engine::Vec3 position;
+            float size = 0.0f;
+            if (effect->ParticleAt(i, position, size) && size > 0.0f) {
+                Engine::Mat4 model = Engine::Mat4::Translation(position) * Engine::Mat4::Scaling(Engine::Vec3::One() * size);
+                items.push_back({&particleCube, effect->color.a < 0.999f, model, effect->color});
+            }
+        }
+    }
+}
+
+void GlWorldRenderer::Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect) {
+    Collect(runtime);
+    DrawItems(camera, aspect);
+    DrawTexts(runtime, camera, aspect);
+}
+
+void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
+    instances.clear();
+    for (const Item& item : items) {
+        Instance instance;
+        std::copy(std::begin(item.model.m), std::end(item.model.m), instance.model);
+        instance.color[0] = item.color.r;
+        instance.color[1] = item.color.g;
+        instance.color[2] = item.color.b;
+        instance.color[3] = item.color.a;
+        instances.push_back(instance);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(Instance));
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max<GLsizeiptr>(bytes, 2 * instanceCapacity);
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+    }
+
+    Engine::Mat4 view = camera.ViewMatrix();
+    Engine::Vec3 light = view.TransformVector(TowardsLight.Normalized()).Normalized();
+    glUseProgram(meshProgram.Id());
+    SetMatrix(meshProgram.Uniform("uView"), view);
+    SetMatrix(meshProgram.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
+    glUniform3f(meshProgram.Uniform("uLight"), light.x, light.y, light.z);
+    Engine::Rgba fog = camera.backgroundBottom;
+    glUniform3f(meshProgram.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform2f(meshProgram.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    size_t firstTransparent = static_cast<size_t>(
+        std::find_if(items.begin(), items.end(), [](const Item& item) { return item.transparent; }) - items.begin());
+    DrawRange(0, firstTransparent);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawRange(firstTransparent, items.size());
+    glDepthMask(GL_TRUE);
+}
+
+void GlWorldRenderer::DrawRange(size_t begin, size_t end) {
+    size_t start = begin;
+    while (start < end) {
+        size_t stop = start + 1;
+        while (stop < end && items[stop].mesh == items[start].mesh) {
+            ++stop;
+        }
+        const GpuMesh& gpu = Upload(*items[start].mesh);
+        glBindVertexArray(gpu.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        auto offset = static_cast<uintptr_t>(start * sizeof(Instance));
+        for (GLuint column = 0; column < 5; ++column) {
+            glVertexAttribPointer(InstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(offset + column * 4 * sizeof(float)));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(stop - start));
+        ++drawCalls;
+        start = stop;
+    }
+}
+
+void GlWorldRenderer::DrawTexts(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect) {
+    const auto& textMeshes = runtime.Renderables().textMeshes;
+    if (textMeshes.empty()) {
+        return;
+    }
+    Engine::Mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    Engine::Mat4 cameraToWorld = camera.ViewMatrix().AffineInverse();
+    Engine::Vec3 right{cameraToWorld.m[0], cameraToWorld.m[1], cameraToWorld.m[2]};
+    Engine::Vec3 up{cameraToWorld.m[4], cameraToWorld.m[5], cameraToWorld.m[6]};
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    quads.Begin();
+    for (const Engine::TextMesh* text : textMeshes) {
+        if (!text->IsActive()) {
+            continue;
+        }
+        const TextTextureCache::Entry* entry = texts.Get(text->text, static_cast<int>(WorldTextPixels), true);
+        if (entry == nullptr) {
+            continue;
+        }
+        float worldPerPixel = text->characterSize / static_cast<float>(entry->lineHeight);
+        Engine::Vec3 across = right * (static_cast<float>(entry->width) * worldPerPixel);
+        Engine::Vec3 upward = up * (static_cast<float>(entry->height) * worldPerPixel);
+        Engine::Vec3 corner = text->Owner().Position() - across * 0.5f - upward * 0.5f;
+        // Columns: the quad's x and y edges, an unused z, and its lower-left corner.
+        Engine::Mat4 model;
+        float columns[16] = {across.x, across.y, across.z, 0, upward.x, upward.y, upward.z, 0,
+                             0,        0,        1,        0, corner.x, corner.y, corner.z, 1};
+        std::copy(std::begin(columns), std::end(columns), model.m);
+        quads.Draw(viewProjection * model, text->color, entry->texture);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace Desktop

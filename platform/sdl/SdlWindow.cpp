@@ -1,0 +1,59 @@
+#include "platform/sdl/SdlWindow.h"
+
+namespace Desktop {
+
+bool SdlWindow::Fail(const char* what) {
+    error = std::string(what) + ": " + SDL_GetError();
+    return false;
+}
+
+SdlWindow::SdlWindow(int width, int height, const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        Fail("SDL does not start");
+        return;
+    }
+    sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        Fail("no window");
+        return;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        Fail("no OpenGL 3.3 context");
+        return;
+    }
+    vsync = SDL_GL_SetSwapInterval(1) == 0;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context != nullptr) {
+        SDL_GL_DeleteContext(context);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    if (sdlStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    }
+}
+
+SdlWindow::Size SdlWindow::WindowSize() const {
+    Size size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    return size;
+}
+
+SdlWindow::Size SdlWindow::DrawableSize() const {
+    Size size;
+    SDL_GL_GetDrawableSize(window, &size.width, &size.height);
+    return size;
+}
+
+}  // namespace Desktop

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/Math.h"
+
+namespace Engine {
+class Camera;
+}
+
+namespace Desktop {
+
+// The ball measures a swipe on the plane at a fixed depth in front of the camera, in world x
+// and y. For a fixed depth that map from virtual screen pixels is affine, so three samples
+// give it and it can be inverted: world x,y = origin + perScreenX * sx + perScreenY * sy.
+struct SwipePlane {
+    static constexpr float Depth = 10.0f;  // what the ball passes to ScreenToWorldPoint
+
+    Engine::Vec2 origin;
+    Engine::Vec2 perScreenX{1.0f, 0.0f};
+    Engine::Vec2 perScreenY{0.0f, 1.0f};
+
+    static SwipePlane FromCamera(const Engine::Camera& camera);
+    Engine::Vec2 ToWorld(Engine::Vec2 screen) const;
+    // Empty when the camera looks along the plane (no screen point maps to the world point).
+    std::optional<Engine::Vec2> ToScreen(Engine::Vec2 world) const;
+};
+
+}  // namespace Desktop
