@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "platform/headless/RecordingAudioOutput.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+class WidgetTest : public ::testing::Test {
+protected:
+    WidgetTest() {
+        auto& object = fixture.Scene().CreateObject("Button");
+        auto& rect = object.AddComponent<Engine::UIRect>();
+        rect.anchor = {0.5f, 0.5f};
+        rect.size = {200.0f, 100.0f};
+        button = &object.AddComponent<Engine::UIButton>();
+        button->Pressed.Subscribe([this] { ++presses; });
+    }
+    void Press(Engine::Vec2 down, Engine::Vec2 up) {
+        Engine::PointerState pointer;
+        pointer.wentDown = true;
+        pointer.held = true;
+        pointer.position = down;
+        fixture.App().Step(pointer);
+        pointer = {};
+        pointer.wentUp = true;
+        pointer.position = up;
+        fixture.App().Step(pointer);
+    }
+    HeadlessFixture fixture;
+    Engine::UIButton* button = nullptr;
+    int presses = 0;
+};
+
+TEST_F(WidgetTest, AButtonFiresOnlyForDownAndUpOnItWhileShownAndInteractable) {
+    const Engine::Vec2 centre{540.0f, 960.0f};
+    const Engine::Vec2 outside{100.0f, 100.0f};
+    Press(centre, centre);
+    EXPECT_EQ(presses, 1);
+    Press(outside, centre);
+    Press(centre, outside);
+    EXPECT_EQ(presses, 1);
+    button->interactable = false;
+    Press(centre, centre);
+    EXPECT_EQ(presses, 1);
+    button->interactable = true;
+    button->Owner().SetActive(false);
+    Press(centre, centre);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(WidgetTest, RectanglesAnchorToTheirParent) {
+    auto& panel = fixture.Scene().CreateObject("Panel");
+    auto& panelRect = panel.AddComponent<Engine::UIRect>();
+    panelRect.anchor = {0.0f, 0.0f};
+    panelRect.pivot = {0.0f, 0.0f};
+    panelRect.offset = {100.0f, 200.0f};
+    panelRect.size = {400.0f, 300.0f};
+    auto& label = panel.CreateChild("Label");
+    auto& labelRect = label.AddComponent<Engine::UIRect>();
+    labelRect.anchor = {1.0f, 1.0f};
+    labelRect.pivot = {1.0f, 1.0f};
+    labelRect.size = {50.0f, 20.0f};
+    Engine::UIRect::Rect rect = labelRect.CanvasRect();
+    EXPECT_FLOAT_EQ(rect.x, 450.0f);
+    EXPECT_FLOAT_EQ(rect.y, 480.0f);
+}
+
+TEST_F(WidgetTest, AnimationStatesMoveTheObjectOverTheirDuration) {
+    auto& group = fixture.Scene().CreateObject("Group");
+    auto& animation = group.AddComponent<Engine::AnimationPlayer>();
+    animation.AddState("Show", {0, -300, 0}, {0, 0, 0}, 0.5f);
+    fixture.Frames(1);
+    animation.Play("Show");
+    EXPECT_EQ(group.LocalPosition(), (Engine::Vec3{0, -300, 0}));
+    fixture.Frames(15);
+    EXPECT_NEAR(group.LocalPosition().y, -150.0f, 1e-2f);
+    fixture.Frames(30);
+    EXPECT_EQ(group.LocalPosition(), (Engine::Vec3{0, 0, 0}));
+    animation.Play("Missing");
+    EXPECT_EQ(animation.CurrentState(), "Show");
+}
+
+TEST(AudioTest, ThePlayerReportsWhatItIsAskedAndKnowsWhenAClipHasEnded) {
+    HeadlessFixture fixture;
+    auto& object = fixture.Scene().CreateObject("Sound");
+    auto& player = object.AddComponent<Engine::AudioPlayer>();
+    Engine::AudioClip clip = Engine::AudioClip::Tone("beep", 440.0f, 440.0f, 0.25f, 0.5f);
+    EXPECT_NEAR(clip.Length(), 0.25f, 1e-4f);
+    player.clip = &clip;
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+    player.Pause();
+    fixture.Frames(30);
+    EXPECT_FALSE(player.IsPlaying());
+    player.UnPause();
+    EXPECT_TRUE(player.IsPlaying()) << "paused time does not count";
+    fixture.Frames(16);
+    EXPECT_FALSE(player.IsPlaying());
+    player.PlayOneShot(clip, 0.5f);
+    player.SetMute(true);
+    player.Stop();
+
+    const auto& recorded = fixture.App().Audio();
+    using Kind = Engine::AudioEvent::Kind;
+    const Kind expected[] = {Kind::Play, Kind::Pause, Kind::Resume, Kind::OneShot, Kind::Mute, Kind::Stop};
+    ASSERT_EQ(recorded.Count(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(recorded.At(i).kind, expected[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(recorded.At(3).volume, 0.5f);
+    EXPECT_TRUE(recorded.At(5).mute);
+}
+
+}  // namespace
