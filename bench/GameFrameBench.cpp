@@ -12,6 +12,7 @@
 #include "flow/LevelData.h"
 #include "platform/headless/HeadlessApp.h"
 #include "scenes/GameScenes.h"
+#include "scenes/GameplayTuning.h"
 
 namespace {
 
@@ -22,21 +23,7 @@ constexpr int EndlessPlatforms = 1000000;
 // (SpacingPlatformFrequency 0), no obstacles, and a level far longer than any run here, so
 // nothing ends the run and each measured frame is plain play. With the scene's own bands the
 // ball, which nobody steers, falls into the first gap within seconds.
-LevelData EndlessBand() {
-    LevelData band;
-    band.MinLevelNumber = 1;
-    band.MaxLevelNumber = INT_MAX;
-    band.MinBallSpeed = 10.0f;
-    band.MaxBallSpeed = 10.0f;
-    band.BallTurnTime = 0.2f;
-    band.MinPlatformNumber = EndlessPlatforms;
-    band.MaxPlatformNumber = EndlessPlatforms;
-    band.CoinFrequency = 0.3f;
-    band.MagnetFrequency = 0.03f;
-    band.ObstacleData = {1.0f, 1.0f, 0.0f, 1.5f, 2.0f, 0.0f};
-    band.PlatformSpaceData = {2.0f, 3.0f, 0.0f};
-    return band;
-}
+LevelData EndlessBand() { return SteadyPracticeBand(EndlessPlatforms, 0.0f); }
 
 // A fresh run as a player starts it: load, the first frame, then the play button.
 void LoadAndPlay(Headless::HeadlessApp& app) {

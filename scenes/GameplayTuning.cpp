@@ -88,3 +88,21 @@ std::vector<LevelData> GameplayLevelBands() {
 }
 
 std::vector<int> GameplayCheckpointLevels() { return {3, 6, 11, 16, 21, 31, 41, 51, 61, 81, 101}; }
+
+LevelData SteadyPracticeBand(int platforms, float gapChance) {
+    LevelData band;
+    band.MinLevelNumber = 1;
+    band.MaxLevelNumber = INT_MAX;
+    band.MinBallSpeed = 10.0f;
+    band.MaxBallSpeed = 10.0f;
+    band.BallTurnTime = 0.2f;
+    band.MinPlatformNumber = platforms;
+    band.MaxPlatformNumber = platforms;
+    band.CoinFrequency = 0.3f;
+    band.MagnetFrequency = 0.03f;
+    band.ObstacleData = {1.0f, 1.0f, 0.0f, 1.5f, 2.0f, 0.0f};
+    band.PlatformSpaceData = {3.0f, 3.0f, gapChance};
+    band.GroundColors = std::make_shared<const Colors>(Colors{{0.1f, 0.2f, 0.3f, 1}});
+    band.ObstacleColors = std::make_shared<const Colors>(Colors{{0.4f, 0.5f, 0.6f, 1}});
+    return band;
+}

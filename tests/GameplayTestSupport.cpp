@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "scenes/GameScenes.h"
+#include "scenes/GameplayTuning.h"
 
 GameplayTest::GameplayTest() {
     GameManager::ResetRunStatics();
@@ -42,18 +43,4 @@ void GameplayTest::Swipe(float fromWorldX, float fromWorldY, float toWorldX, flo
     Frame(up);
 }
 
-LevelData GameplayTest::PlainBand(int platforms, float gapChance) {
-    LevelData band;
-    band.MinLevelNumber = 1;
-    band.MaxLevelNumber = INT_MAX;
-    band.MinBallSpeed = 10.0f;
-    band.MaxBallSpeed = 10.0f;
-    band.BallTurnTime = 0.2f;
-    band.MinPlatformNumber = platforms;
-    band.MaxPlatformNumber = platforms;
-    band.PlatformSpaceData = {3.0f, 3.0f, gapChance};
-    band.ObstacleData = {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-    band.GroundColors = std::make_shared<const std::vector<Engine::Rgba>>(std::vector<Engine::Rgba>{{0.1f, 0.2f, 0.3f, 1}});
-    band.ObstacleColors = std::make_shared<const std::vector<Engine::Rgba>>(std::vector<Engine::Rgba>{{0.4f, 0.5f, 0.6f, 1}});
-    return band;
-}
+LevelData GameplayTest::PlainBand(int platforms, float gapChance) { return SteadyPracticeBand(platforms, gapChance); }

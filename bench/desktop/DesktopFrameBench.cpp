@@ -12,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/Runtime.h"
 #include "flow/GameManager.h"
+#include "scenes/GameplayTuning.h"
 #include "flow/LevelData.h"
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/DesktopOptions.h"
@@ -26,21 +27,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 
 // One band for every level with no gaps and a level longer than any run here, so nothing ends
 // the run and each measured frame is plain play on a full track.
-LevelData EndlessBand() {
-    LevelData band;
-    band.MinLevelNumber = 1;
-    band.MaxLevelNumber = INT_MAX;
-    band.MinBallSpeed = 10.0f;
-    band.MaxBallSpeed = 10.0f;
-    band.BallTurnTime = 0.2f;
-    band.MinPlatformNumber = 1000000;
-    band.MaxPlatformNumber = 1000000;
-    band.CoinFrequency = 0.3f;
-    band.MagnetFrequency = 0.03f;
-    band.ObstacleData = {1.0f, 1.0f, 0.0f, 1.5f, 2.0f, 0.0f};
-    band.PlatformSpaceData = {2.0f, 3.0f, 0.0f};
-    return band;
-}
+LevelData EndlessBand() { return SteadyPracticeBand(1000000, 0.0f); }
 
 void KeepPlaying(StartPauseStandIn& controls) {
     // Once the run ends the scene starts over in Prepare; start it again, as a player would.
