@@ -25,6 +25,10 @@ bool StartPauseStandIn::OnAction(Desktop::DesktopAction action) {
             GameManager::Instance()->PlayingGame();
             return true;
         }
+        if (InState(GameState::GameOver)) {
+            Restart();
+            return true;
+        }
         // Enter has no meaning during the run; a jump goes on to the ball.
         return action == DesktopAction::Confirm;
     }
@@ -36,7 +40,14 @@ void StartPauseStandIn::OnPointerReleased() {
     // takes no swipe from this tap.
     if (InState(GameState::Prepare)) {
         GameManager::Instance()->PlayingGame();
+    } else if (InState(GameState::GameOver)) {
+        Restart();
     }
+}
+
+void StartPauseStandIn::Restart() {
+    // As the game-over panel's restart button will: the reloaded scene plays at once.
+    GameManager::Instance()->LoadScene(Engine::Scenes::ActiveName(), 0.0f);
 }
 
 void StartPauseStandIn::OnFocusLost() {
