@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -157,6 +158,35 @@ TEST_F(LifecycleTest, TemplatesMeasureWithoutInstancesAndInstancesReferToTheirOw
     EXPECT_EQ(secondUser->part, second.Children()[0]);
     EXPECT_EQ(firstUser->seenAtCreation, (Engine::Vec3{0, 0, 2}));
     EXPECT_EQ(second.Children()[0]->Position(), (Engine::Vec3{0, 0, 22}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreScheduleTest, TheRuntimeFlushesOnSceneLoadFocusLossQuitAndWithinASecond) {
+    HeadlessFixture fixture;
+    auto& runtime = fixture.Runtime();
+    auto& store = runtime.Store();
+    runtime.RegisterScene("Empty", [](Engine::Scene&) {});
+
+    store.SetInt("a", 1);
+    runtime.LoadSceneNow("Empty");
+    EXPECT_FALSE(store.HasUnflushedChanges());
+
+    store.SetInt("b", 2);
+    runtime.OnFocusLost();
+    EXPECT_FALSE(store.HasUnflushedChanges());
+
+    store.SetInt("c", 3);
+    fixture.Frames(30);
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    fixture.Frames(40);
+    EXPECT_FALSE(store.HasUnflushedChanges());
+
+    store.SetInt("d", 4);
+    runtime.OnQuit();
+    EXPECT_FALSE(store.HasUnflushedChanges());
 }
 
 }  // namespace
