@@ -22,6 +22,7 @@ constexpr float BallRadius = 0.5f;
 constexpr float ReseterDistance = PlatformLength + 2.0f;
 // Ground beyond the end wall: the ball rolls on while the screen fades and the scene reloads.
 constexpr int RunOffSegments = 6;
+constexpr float EndWallHeight = 16.0f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
@@ -125,10 +126,12 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
         AddModel(segment, segmentMesh, ground);
         AddBox(segment, {6.0f, GroundThickness, PlatformLength}, "Untagged");
     }
+    // Taller than the highest jump (35 units/s against 50 of gravity rises about 12), so no
+    // ball passes over it.
     auto& endWall = finish.CreateChild("EndWall");
-    endWall.SetLocalPosition({0.0f, 1.5f, PlatformLength * 0.5f + 0.25f});
-    AddModel(endWall, MeshOnce(Engine::Mesh::Box("end-wall", {6.0f, 3.0f, 0.5f})), wall);
-    AddBox(endWall, {6.0f, 3.0f, 0.5f}, "EndWall");
+    endWall.SetLocalPosition({0.0f, EndWallHeight * 0.5f, PlatformLength * 0.5f + 0.25f});
+    AddModel(endWall, MeshOnce(Engine::Mesh::Box("end-wall", {6.0f, EndWallHeight, 0.5f})), wall);
+    AddBox(endWall, {6.0f, EndWallHeight, 0.5f}, "EndWall");
 
     auto& label = finish.CreateChild("LevelText");
     label.SetLocalPosition({0.0f, 4.0f, PlatformLength * 0.5f});

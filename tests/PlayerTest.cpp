@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "tests/GameplayTestSupport.h"
+#include "track/EndPlatformController.h"
 
 namespace {
 
@@ -160,6 +161,29 @@ TEST_F(PlayerTest, TheCameraFollowsSidewaysWithoutOvershootAndStandsStillOutside
     held = camera->Position();
     Frames(20);
     EXPECT_EQ(camera->Position(), held);
+}
+
+}  // namespace
+
+namespace {
+
+using EndWallTest = PlayerTest;
+
+TEST_F(EndWallTest, EvenTheHighestJumpMeetsTheEndWall) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(10, 0.0f)}; });
+    Frames(1);
+    Manager().CreateNextPlatform();
+    Manager().PlayingGame();
+    float wallZ = Manager().endPlatformControl->Owner().Position().z + 3.0f;
+    // Jump as high as a swipe can, timed to be near the top when the wall comes.
+    while (Ball().Owner().Position().z < wallZ - 8.0f) {
+        Frames(1);
+    }
+    Swipe(0.0f, 1.0f, 0.0f, 6.0f);
+    for (int frame = 0; frame < 120 && Manager().GetGameState() == GameState::Playing; ++frame) {
+        Frames(1);
+    }
+    EXPECT_EQ(Manager().GetGameState(), GameState::PassLevel);
 }
 
 }  // namespace
