@@ -13,42 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestSupport.h"
+
 // Helpers for tests that touch files, stderr and the environment; each undoes what it did.
 namespace Engine::Testing {
 
-// A fresh folder from mkdtemp, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rollway-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path = pattern;
-        }
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-    bool Valid() const { return !path.empty(); }
-
-    std::vector<std::string> FileNames() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::string path;
-};
+using TempFolder = ::TempFolder;
 
 // Sends fd 2 to a temporary file until Text() or destruction; keep the span short, since a crash
 // inside it leaves its report in that file.

@@ -7,12 +7,18 @@
 
 #include "platform/headless/HeadlessApp.h"
 
-// A temp folder that is removed with the fixture.
+// A fresh folder from mkdtemp, removed with everything in it.
 class TempFolder {
 public:
     TempFolder();
     ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
     const std::string& Path() const { return path; }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    bool Valid() const { return !path.empty(); }
+    std::vector<std::string> FileNames() const;
 
 private:
     std::string path;
