@@ -142,6 +142,7 @@ void Runtime::ComponentCreated(Component& component) {
     component.creationIndex = nextCreationIndex++;
     newComponents.push_back(&component);
     firstFramePending.push_back(&component);
+    firstFramePendingSorted = false;
 }
 
 void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
@@ -170,8 +171,12 @@ void Runtime::RunFirstFrameCalls() {
     if (firstFramePending.empty()) {
         return;
     }
+    // Components still waiting for activity go back in order, so only newcomers need a sort.
+    if (!firstFramePendingSorted) {
+        std::sort(firstFramePending.begin(), firstFramePending.end(), RunsBefore);
+        firstFramePendingSorted = true;
+    }
     firstFrameBatch.swap(firstFramePending);
-    std::sort(firstFrameBatch.begin(), firstFrameBatch.end(), RunsBefore);
     for (Component* component : firstFrameBatch) {
         if (component->IsDestroyed() || component->firstFrameDone) {
             continue;

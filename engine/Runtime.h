@@ -136,6 +136,7 @@ private:
     std::vector<Component*> newComponents;
     std::vector<Component*> firstFramePending;
     std::vector<Component*> firstFrameBatch;
+    bool firstFramePendingSorted = true;
     bool componentsDirty = false;
     uint64_t nextCreationIndex = 1;
 };
