@@ -5,6 +5,7 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Image.h"
+#include "flow/SceneSingleton.h"
 #include "player/PlayerController.h"
 #include "track/EndPlatformController.h"
 #include "track/PlatformController.h"
@@ -12,18 +13,9 @@
 // Calls into classes that later work adds are marked "CALL SITE"; each names the class and
 // the call that belongs there.
 
-void GameManager::OnCreate() {
-    if (GameManager* older = instance.Get(); older != nullptr && older != this) {
-        Engine::Scenes::Destroy(older->Owner());
-    }
-    instance = this;
-}
+void GameManager::OnCreate() { TakeSceneSingleton(instance, *this); }
 
-void GameManager::OnDestroyed() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
-}
+void GameManager::OnDestroyed() { ReleaseSceneSingleton(instance, *this); }
 
 void GameManager::ResetRunStatics() {
     currentLevel = 0;

@@ -4,21 +4,13 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "flow/SceneSingleton.h"
 
 // Calls into classes that later work adds are marked "CALL SITE".
 
-void PlayerController::OnCreate() {
-    if (PlayerController* older = instance.Get(); older != nullptr && older != this) {
-        Engine::Scenes::Destroy(older->Owner());
-    }
-    instance = this;
-}
+void PlayerController::OnCreate() { TakeSceneSingleton(instance, *this); }
 
-void PlayerController::OnDestroyed() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
-}
+void PlayerController::OnDestroyed() { ReleaseSceneSingleton(instance, *this); }
 
 void PlayerController::OnActivate() {
     GameManager::GameStateChanged.Subscribe<PlayerController, &PlayerController::GameManager_GameStateChanged>(this);
