@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/StartPauseStandIn.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "platform/sdl/DesktopApp.h"
 #include "platform/sdl/DesktopOptions.h"
@@ -18,6 +19,7 @@ struct SdlShutdown {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::Log::SetPrefix("rollway");
     std::string error;
     std::optional<Desktop::DesktopOptions> options = Desktop::DesktopOptions::Parse(argc, argv, error);
     if (!options) {

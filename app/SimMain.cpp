@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "app/SimRunner.h"
+#include "engine/Log.h"
 
 int main(int argc, char** argv) {
+    Engine::Log::SetPrefix("rollway-sim");
     SimOptions options;
     if (!ParseSimOptions(argc, argv, options)) {
         return 2;

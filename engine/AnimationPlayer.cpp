@@ -1,9 +1,9 @@
 #include "engine/AnimationPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 
 namespace Engine {
@@ -25,8 +25,8 @@ const AnimationPlayer::State* AnimationPlayer::FindState(const std::string& stat
 void AnimationPlayer::Play(const std::string& stateName) {
     const State* state = FindState(stateName);
     if (state == nullptr) {
-        std::fprintf(stderr, "rollway: animation state \"%s\" is not on \"%s\"\n", stateName.c_str(),
-                     Owner().Name().c_str());
+        Log::Warn("animation state \"%s\" is not on \"%s\"", stateName.c_str(),
+                  Owner().Name().c_str());
         return;
     }
     currentState = stateName;

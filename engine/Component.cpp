@@ -1,8 +1,8 @@
 #include "engine/Component.h"
 
-#include <cstdio>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Sequence.h"
 
@@ -11,8 +11,8 @@ namespace Engine {
 SequenceHandle Component::StartSequence(Sequence sequence) {
     if (!IsActive()) {
         // Nothing would ever stop it, so it is not started; the frame is freed here.
-        std::fprintf(stderr, "rollway: a sequence was not started because \"%s\" is not active\n",
-                     owner != nullptr ? owner->Name().c_str() : "?");
+        Log::Warn("a sequence was not started because \"%s\" is not active",
+                  owner != nullptr ? owner->Name().c_str() : "?");
         return {};
     }
     return Runtime::Current().Sequences().Start(*this, std::move(sequence));

@@ -1,8 +1,6 @@
 #include "engine/Runtime.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/AudioOutput.h"
@@ -10,6 +8,7 @@
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 #include "engine/PlatformServices.h"
 #include "engine/Random.h"
 
@@ -44,7 +43,7 @@ void EnsureFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "rollway: cannot create data folder %s (%s)\n", folder.c_str(), error.message().c_str());
+        Log::Warn("cannot create data folder %s (%s)", folder.c_str(), error.message().c_str());
     }
 }
 
@@ -60,10 +59,7 @@ Runtime::Runtime(Settings settings)
     : dataFolder(settings.dataFolder.empty() ? ResolveDataFolder() : settings.dataFolder),
       screenWidth(settings.screenWidth),
       screenHeight(settings.screenHeight) {
-    if (current != nullptr) {
-        std::fputs("rollway: only one engine runtime may exist at a time\n", stderr);
-        std::abort();
-    }
+    ENGINE_VERIFY(current == nullptr, "only one engine runtime may exist at a time");
     current = this;
     EnsureFolder(dataFolder);
     Random::Seed(settings.seed);
@@ -89,10 +85,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-    if (current == nullptr) {
-        std::fputs("rollway: the engine runtime is used before it was created\n", stderr);
-        std::abort();
-    }
+    ENGINE_VERIFY(current != nullptr, "the engine runtime is used before it was created");
     return *current;
 }
 
@@ -123,7 +116,7 @@ void Runtime::LoadSceneNow(const std::string& sceneName) { PerformSceneLoad(scen
 void Runtime::PerformSceneLoad(const std::string& sceneName) {
     auto builder = sceneBuilders.find(sceneName);
     if (builder == sceneBuilders.end()) {
-        std::fprintf(stderr, "rollway: no scene named \"%s\"; the current scene stays\n", sceneName.c_str());
+        Log::Warn("no scene named \"%s\"; the current scene stays", sceneName.c_str());
         return;
     }
     scene->ClearForLoad(sceneName);

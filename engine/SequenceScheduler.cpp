@@ -1,11 +1,10 @@
 #include "engine/SequenceScheduler.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/Component.h"
 #include "engine/CoroutinePool.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 
@@ -15,8 +14,7 @@ void* Sequence::promise_type::operator new(std::size_t size) { return CoroutineP
 void Sequence::promise_type::operator delete(void* pointer, std::size_t size) { CoroutinePool::Free(pointer, size); }
 
 void Sequence::promise_type::unhandled_exception() {
-    std::fputs("rollway: a timed sequence threw an exception; sequences must not throw\n", stderr);
-    std::abort();
+    Log::Fatal("a timed sequence threw an exception; sequences must not throw");
 }
 
 Sequence::~Sequence() {
