@@ -7,6 +7,10 @@
 
 namespace Engine {
 
+// Largest width or height the game reads or writes as an image; bounds what an untrusted
+// file can make us allocate (4096x4096 RGBA is 64 MiB).
+inline constexpr int MaxImageSide = 4096;
+
 // RGBA8 pixels, rows from top to bottom.
 struct Texture {
     int width = 0;
