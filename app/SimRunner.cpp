@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/JsonWriter.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 #include "flow/GameManager.h"
 #include "platform/headless/HeadlessApp.h"
 #include "player/PlayerController.h"
@@ -13,35 +15,33 @@
 
 namespace {
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonNumber(float value) {
+std::string TraceNumber(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.4f", static_cast<double>(value));
     return buffer;
 }
 
-std::string JsonVec(Engine::Vec3 v) {
-    return "{\"x\": " + JsonNumber(v.x) + ", \"y\": " + JsonNumber(v.y) + ", \"z\": " + JsonNumber(v.z) + "}";
+void WriteVec(JsonWriter& json, Engine::Vec3 v) {
+    json.BeginObject().Key("x").Number(v.x).Key("y").Number(v.y).Key("z").Number(v.z).EndObject();
+}
+
+Headless::PointerScript PointerScriptFrom(const InputScript& input) {
+    Headless::PointerScript script;
+    for (const InputScript::Event& event : input.Events()) {
+        switch (event.kind) {
+            case InputScript::Event::Kind::PointerDown:
+                script.Add(event.frame, Headless::PointerScript::Phase::Down, event.position);
+                break;
+            case InputScript::Event::Kind::PointerHeld:
+                script.Add(event.frame, Headless::PointerScript::Phase::Held, event.position);
+                break;
+            case InputScript::Event::Kind::PointerUp:
+                script.Add(event.frame, Headless::PointerScript::Phase::Up, event.position);
+                break;
+            case InputScript::Event::Kind::Key: break;  // refused while the options are read
+        }
+    }
+    return script;
 }
 
 std::string TraceLine(uint64_t frame) {
@@ -52,8 +52,8 @@ std::string TraceLine(uint64_t frame) {
     }
     if (PlayerController* ball = PlayerController::Instance()) {
         Engine::Vec3 p = ball->Owner().Position();
-        line << " ball " << PlayerStateName(ball->GetPlayerState()) << " " << JsonNumber(p.x) << " " << JsonNumber(p.y)
-             << " " << JsonNumber(p.z);
+        line << " ball " << PlayerStateName(ball->GetPlayerState()) << " " << TraceNumber(p.x) << " " << TraceNumber(p.y)
+             << " " << TraceNumber(p.z);
     }
     return line.str();
 }
@@ -97,6 +97,19 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options) {
             options.frameTime = std::strtof(argv[++i], nullptr);
         } else if (arg == "--input" && hasValue) {
             options.inputFile = argv[++i];
+            std::optional<InputScript> input = InputScript::FromFile(options.inputFile);
+            if (!input) {
+                return false;
+            }
+            for (const InputScript::Event& event : input->Events()) {
+                if (event.kind == InputScript::Event::Kind::Key) {
+                    Engine::Log::Warn("input script %s: frame %llu names a key; the headless runner takes pointer "
+                                      "events only",
+                                      options.inputFile.c_str(), static_cast<unsigned long long>(event.frame));
+                    return false;
+                }
+            }
+            options.input = std::move(*input);
         } else if (arg == "--data-dir" && hasValue) {
             options.dataFolder = argv[++i];
         } else {
@@ -121,9 +134,7 @@ SimReport RunSimulation(const SimOptions& options) {
     settings.seed = options.seed;
     settings.frameTime = options.frameTime;
     Headless::HeadlessApp app(settings);
-    if (!options.inputFile.empty()) {
-        app.SetPointerScript(Headless::PointerScript::FromFile(options.inputFile));
-    }
+    app.SetPointerScript(PointerScriptFrom(options.input));
     SimReport report;
     GameManager::GameStateChanged.Subscribe([&report, &app](GameState state) {
         report.stateChanges.push_back({app.FramesRun() + 1, state});
@@ -156,29 +167,50 @@ SimReport RunSimulation(const SimOptions& options) {
 }
 
 std::string SimReport::ToJson() const {
-    std::ostringstream json;
-    json << "{\n  \"frames\": " << framesRun;
-    json << ",\n  \"gameState\": " << (hasGameManager ? JsonString(GameStateName(gameState)) : "null");
-    json << ",\n  \"ballState\": " << (hasBall ? JsonString(PlayerStateName(ballState)) : "null");
-    json << ",\n  \"currentLevel\": " << currentLevel;
-    json << ",\n  \"ballPosition\": " << (hasBall ? JsonVec(ballPosition) : "null");
-    json << ",\n  \"activePlatforms\": " << activePlatforms;
-    json << ",\n  \"finishPlaced\": " << (finishPlaced ? "true" : "false");
-    json << ",\n  \"stateChanges\": [";
-    for (size_t i = 0; i < stateChanges.size(); ++i) {
-        json << (i ? ", " : "") << "{\"frame\": " << stateChanges[i].frame
-             << ", \"state\": " << JsonString(GameStateName(stateChanges[i].state)) << "}";
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("frames").UInt(framesRun);
+    json.Key("gameState");
+    if (hasGameManager) {
+        json.String(GameStateName(gameState));
+    } else {
+        json.Null();
     }
-    json << "],\n  \"sceneLoads\": [";
-    for (size_t i = 0; i < sceneLoads.size(); ++i) {
-        json << (i ? ", " : "") << "{\"frame\": " << sceneLoads[i].frame << ", \"scene\": " << JsonString(sceneLoads[i].scene)
-             << "}";
+    json.Key("ballState");
+    if (hasBall) {
+        json.String(PlayerStateName(ballState));
+    } else {
+        json.Null();
     }
-    json << "],\n  \"store\": {";
-    for (size_t i = 0; i < store.size(); ++i) {
-        json << (i ? ", " : "") << JsonString(store[i].key) << ": "
-             << (store[i].isInt ? std::to_string(store[i].intValue) : JsonString(store[i].stringValue));
+    json.Key("currentLevel").Int(currentLevel);
+    json.Key("ballPosition");
+    if (hasBall) {
+        WriteVec(json, ballPosition);
+    } else {
+        json.Null();
     }
-    json << "}\n}\n";
-    return json.str();
+    json.Key("activePlatforms").Int(activePlatforms);
+    json.Key("finishPlaced").Bool(finishPlaced);
+    json.Key("stateChanges").BeginArray();
+    for (const StateChange& change : stateChanges) {
+        json.BeginObject().Key("frame").UInt(change.frame).Key("state").String(GameStateName(change.state)).EndObject();
+    }
+    json.EndArray();
+    json.Key("sceneLoads").BeginArray();
+    for (const SceneLoad& load : sceneLoads) {
+        json.BeginObject().Key("frame").UInt(load.frame).Key("scene").String(load.scene).EndObject();
+    }
+    json.EndArray();
+    json.Key("store").BeginObject();
+    for (const StoreEntry& entry : store) {
+        json.Key(entry.key);
+        if (entry.isInt) {
+            json.Int(entry.intValue);
+        } else {
+            json.String(entry.stringValue);
+        }
+    }
+    json.EndObject();
+    json.EndObject();
+    return json.Finish();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/InputScript.h"
 #include "engine/Math.h"
 #include "flow/GameState.h"
 
@@ -14,6 +15,7 @@ struct SimOptions {
     uint64_t frames = 600;
     float frameTime = 1.0f / 60.0f;
     std::string inputFile;
+    InputScript input;  // read from inputFile while the options are parsed
     std::string dataFolder;
     bool pressPlay = false;
     bool trace = false;

@@ -73,8 +73,10 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     options.dataFolder = folder.Path();
     options.trace = true;
     std::string inputPath = folder.Path() + "/input.txt";
-    std::ofstream(inputPath) << "# a side step to the right\n30 down 540 800\n31 up 900 800\nnot a line\n";
-    options.inputFile = inputPath;
+    std::ofstream(inputPath) << "# a side step to the right\n30 down 540 800\n31 up 900 800\n";
+    std::optional<InputScript> input = InputScript::FromFile(inputPath);
+    ASSERT_TRUE(input.has_value());
+    options.input = std::move(*input);
     SimReport report = RunSimulation(options);
     EXPECT_EQ(report.framesRun, 240u);
     ASSERT_GE(report.stateChanges.size(), 2u);

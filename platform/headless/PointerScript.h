@@ -2,21 +2,19 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 
 #include "engine/Input.h"
 
 namespace Headless {
 
-// Pointer events by frame, read from text: one event a line, "FRAME down|held|up X Y", with X
-// and Y in pixels of the virtual screen (origin bottom-left). Blank lines and lines starting
-// with '#' are skipped; a bad line is reported on stderr and skipped.
+// Pointer events by frame, in pixels of the virtual screen (origin bottom-left). Between events
+// the pointer stays held if the last event left it down. The runners fill it from the shared
+// input-script reader in app/.
 class PointerScript {
 public:
-    static PointerScript FromText(const std::string& text);
-    static PointerScript FromFile(const std::string& path);
+    enum class Phase { Down, Held, Up };
 
-    void Add(uint64_t frame, const std::string& kind, float x, float y);
+    void Add(uint64_t frame, Phase phase, Engine::Vec2 position);
     Engine::PointerState StateFor(uint64_t frame) const;
     bool Empty() const { return events.empty(); }
 
