@@ -20,14 +20,15 @@ struct Texture {
     bool Empty() const;
 };
 
-// Empty when the file is missing or unreadable (the latter with one line on stderr).
+// Empty when the file is missing or unreadable (the latter with one line through Log).
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Writes a temp file beside the target and renames it over, so a reader never sees half a
-// file. False (with one line on stderr) when the size is bad or the write fails.
+// file. False (with one line through Log) when a side is outside 1..MaxImageSide or the write fails.
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaTopDown);
 
-// Any format stb_image reads, as 4 channels; nullopt (with one line on stderr) on bad bytes.
+// A PNG file's pixels as RGBA8. Anything else, and any PNG whose header claims a side above
+// MaxImageSide, is refused before decoding: nullopt with one line through Log.
 std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes);
 
 }  // namespace Engine

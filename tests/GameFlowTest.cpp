@@ -1,6 +1,9 @@
 #include <climits>
 
+#include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "tests/PersistenceTestSupport.h"
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
 
@@ -123,6 +126,36 @@ TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, Engine::Screen::Width());
     EXPECT_EQ(texture->height, Engine::Screen::Height());
+}
+
+TEST_F(GameFlowTest, ARefusedScreenshotFileIsTreatedAsAMissingOne) {
+    Load();
+    const std::vector<uint8_t> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> oversized = pngSignature;
+    // A header chunk claiming 4106x55568; its checksum does not matter to the refusal.
+    oversized.insert(oversized.end(), {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x10, 0x0a, 0, 0, 0xd9, 0x10, 8, 6,
+                                       0, 0, 0, 0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"not a png", {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F', 'I', 'F'}},
+        {"larger than the bound", oversized},
+    };
+    std::string path = Engine::JoinPath(Engine::Runtime::Current().DataFolder(), "screenshot.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Testing::WriteBytes(path, c.bytes);
+        std::vector<std::string> lines;
+        Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
+        auto texture = Manager().LoadedScrenshot();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width, Engine::Screen::Width());
+        EXPECT_EQ(texture->height, Engine::Screen::Height());
+        EXPECT_EQ(texture->rgba.size(), static_cast<size_t>(texture->width) * texture->height * 4);
+        EXPECT_EQ(lines.size(), 1u);
+    }
 }
 
 TEST_F(GameFlowTest, TheLastLevelDoesNotOverflow) {

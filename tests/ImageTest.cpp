@@ -2,7 +2,12 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <span>
+#include <string_view>
+
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/PlatformServices.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "tests/PersistenceTestSupport.h"
@@ -11,9 +16,131 @@ namespace Engine {
 namespace {
 
 using Testing::FileBytes;
-using Testing::Lines;
-using Testing::StderrCapture;
 using Testing::TempFolder;
+
+// The lines reported through Log while it lives.
+struct ReportedLines {
+    std::vector<std::string> lines;
+    Log::ScopedSink sink{[this](std::string_view line) { lines.emplace_back(line); }};
+};
+
+void AppendBigEndian32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return crc ^ 0xffffffffu;
+}
+
+void AppendChunk(std::vector<uint8_t>& png, const char type[5], const std::vector<uint8_t>& data) {
+    AppendBigEndian32(png, static_cast<uint32_t>(data.size()));
+    size_t typeStart = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    AppendBigEndian32(png, Crc32(png.data() + typeStart, png.size() - typeStart));
+}
+
+// A zlib stream of stored blocks: valid without a compressor of our own.
+std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out = {0x78, 0x01};
+    size_t offset = 0;
+    do {
+        size_t length = std::min<size_t>(data.size() - offset, 0xffff);
+        bool last = offset + length == data.size();
+        out.push_back(last ? 1 : 0);
+        out.push_back(static_cast<uint8_t>(length));
+        out.push_back(static_cast<uint8_t>(length >> 8));
+        out.push_back(static_cast<uint8_t>(~length));
+        out.push_back(static_cast<uint8_t>(~length >> 8));
+        out.insert(out.end(), data.begin() + static_cast<long>(offset),
+                   data.begin() + static_cast<long>(offset + length));
+        offset += length;
+    } while (offset < data.size());
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    AppendBigEndian32(out, b << 16 | a);
+    return out;
+}
+
+// A PNG from raw samples (one pixel after another, 16-bit samples big-endian), every row with
+// filter 0, in Adam7 order when interlaced.
+struct PngSpec {
+    uint32_t width;
+    uint32_t height;
+    uint8_t bitDepth;
+    uint8_t colorType;  // 0 gray, 2 RGB, 3 palette, 4 gray+alpha, 6 RGBA
+    bool interlaced;
+    std::vector<uint8_t> samples;
+    std::vector<uint8_t> palette;
+    std::vector<uint8_t> transparency;
+};
+
+size_t BytesPerPixel(const PngSpec& spec) {
+    static constexpr int Channels[] = {1, 0, 3, 1, 2, 0, 4};
+    return static_cast<size_t>(Channels[spec.colorType] * spec.bitDepth / 8);
+}
+
+std::vector<uint8_t> ScanlineData(const PngSpec& spec) {
+    struct Pass {
+        uint32_t x0, y0, dx, dy;
+    };
+    static constexpr Pass Adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static constexpr Pass Whole[] = {{0, 0, 1, 1}};
+    size_t pixelBytes = BytesPerPixel(spec);
+    std::vector<uint8_t> raw;
+    for (const Pass& pass : spec.interlaced ? std::span<const Pass>(Adam7) : std::span<const Pass>(Whole)) {
+        for (uint32_t y = pass.y0; y < spec.height; y += pass.dy) {
+            if (pass.x0 >= spec.width) {
+                break;
+            }
+            raw.push_back(0);
+            for (uint32_t x = pass.x0; x < spec.width; x += pass.dx) {
+                auto first = spec.samples.begin() + static_cast<long>((y * spec.width + x) * pixelBytes);
+                raw.insert(raw.end(), first, first + static_cast<long>(pixelBytes));
+            }
+        }
+    }
+    return raw;
+}
+
+std::vector<uint8_t> PngHeaderOnly(const PngSpec& spec) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    AppendBigEndian32(header, spec.width);
+    AppendBigEndian32(header, spec.height);
+    header.insert(header.end(), {spec.bitDepth, spec.colorType, 0, 0, static_cast<uint8_t>(spec.interlaced)});
+    AppendChunk(png, "IHDR", header);
+    return png;
+}
+
+std::vector<uint8_t> EncodePng(const PngSpec& spec, const std::vector<uint8_t>& idat) {
+    std::vector<uint8_t> png = PngHeaderOnly(spec);
+    if (!spec.palette.empty()) {
+        AppendChunk(png, "PLTE", spec.palette);
+    }
+    if (!spec.transparency.empty()) {
+        AppendChunk(png, "tRNS", spec.transparency);
+    }
+    AppendChunk(png, "IDAT", idat);
+    AppendChunk(png, "IEND", {});
+    return png;
+}
+
+std::vector<uint8_t> EncodePng(const PngSpec& spec) { return EncodePng(spec, StoredZlib(ScanlineData(spec))); }
 
 // Every channel differs between neighbours, and alpha covers the full range.
 std::vector<uint8_t> PatternPixels(int width, int height) {
@@ -97,13 +224,100 @@ TEST_F(ImageTest, BadBytesDecodeToNothingWithOneLine) {
         {"text", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
         {"signature only", pngSignature},
         {"truncated png", std::vector<uint8_t>(valid.begin(), valid.begin() + static_cast<long>(valid.size() / 2))},
+        {"png cut inside its header", std::vector<uint8_t>(valid.begin(), valid.begin() + 20)},
+        {"jpeg", {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0xff, 0xdb,
+                  0, 0x43, 0, 8, 6, 6, 7, 6, 5, 8, 7, 7, 7, 9, 9, 0xff, 0xd9}},
+        {"pnm with a huge size", {'P', '6', '\n', '9', '9', '9', '9', '9', '9', '9', '9', '9', '9', ' ', '2', '\n',
+                                  '2', '5', '5', '\n', 0, 0, 0}},
+        {"bmp", {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0,
+                 0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},
+        {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, 1,
+                 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'}},
+        {"png chunks behind another signature", [&] {
+             std::vector<uint8_t> bytes = valid;
+             bytes[1] = 'J';
+             return bytes;
+         }()},
     };
     for (const BadInput& input : cases) {
         SCOPED_TRACE(input.name);
-        StderrCapture capture;
+        ReportedLines reported;
         EXPECT_FALSE(DecodeImage(input.bytes).has_value());
-        EXPECT_EQ(Lines(capture.Text()).size(), 1u);
+        EXPECT_EQ(reported.lines.size(), 1u);
     }
+}
+
+TEST(DecodeImageTest, EveryKindOfPngComesOutAsRgba8) {
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        std::vector<uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {"gray", {3, 1, 8, 0, false, {0, 128, 255}, {}, {}}, {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
+        {"16-bit gray and alpha, high byte kept",
+         {2, 1, 16, 4, false, {0x12, 0x34, 0xab, 0xcd, 0xff, 0x00, 0x00, 0xff}, {}, {}},
+         {0x12, 0x12, 0x12, 0xab, 0xff, 0xff, 0xff, 0x00}},
+        {"palette with transparency", {2, 1, 8, 3, false, {1, 0}, {255, 0, 0, 0, 0, 255}, {128}},
+         {0, 0, 255, 255, 255, 0, 0, 128}},
+        {"rgba", {2, 1, 8, 6, false, {1, 2, 3, 4, 5, 6, 7, 8}, {}, {}}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"interlaced rgba", {9, 7, 8, 6, true, PatternPixels(9, 7), {}, {}}, PatternPixels(9, 7)},
+        {"interlaced 16-bit rgb", {1, 2, 16, 2, true, {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0}, {}, {}},
+         {1, 2, 3, 255, 4, 5, 6, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Texture> texture = DecodeImage(EncodePng(c.spec));
+        ASSERT_TRUE(texture.has_value());
+        EXPECT_EQ(texture->width, static_cast<int>(c.spec.width));
+        EXPECT_EQ(texture->height, static_cast<int>(c.spec.height));
+        EXPECT_EQ(texture->rgba, c.rgba);
+    }
+}
+
+TEST(DecodeImageTest, ImagesOutsideTheSideBoundAreRefusedFromTheirHeader) {
+    struct Case {
+        uint32_t width;
+        uint32_t height;
+        const char* size;
+    };
+    // The first is a 55-byte file that would otherwise decode to 900 MB of pixels.
+    const Case cases[] = {
+        {4106, 55568, "4106x55568"}, {MaxImageSide + 1, 1, "4097x1"}, {1, MaxImageSide + 1, "1x4097"},
+        {0, 16, "0x16"},             {0xffffffffu, 1, "4294967295x1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> png = EncodePng({c.width, c.height, 8, 2, false, {}, {}, {}}, StoredZlib({0, 1, 2, 3}));
+        ReportedLines reported;
+        EXPECT_FALSE(DecodeImage(png).has_value());
+        ASSERT_EQ(reported.lines.size(), 1u);
+        EXPECT_NE(reported.lines[0].find(c.size), std::string::npos) << reported.lines[0];
+    }
+
+    // The bound itself is allowed.
+    PngSpec widest{MaxImageSide, 1, 8, 0, false, std::vector<uint8_t>(MaxImageSide, 7), {}, {}};
+    std::optional<Texture> texture = DecodeImage(EncodePng(widest));
+    ASSERT_TRUE(texture.has_value());
+    EXPECT_EQ(texture->width, MaxImageSide);
+}
+
+TEST(DecodeImageTest, PixelDataFarBeyondItsHeaderIsRefusedNotInflated) {
+    // A megabyte of pixels compressed to a few kilobytes, behind a header claiming 16x16.
+    std::vector<uint8_t> black(1024 * 256 * 4, 0);
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    ASSERT_NE(stbi_write_png_to_func(append, &png, 1024, 256, 4, black.data(), 1024 * 4), 0);
+    ASSERT_LT(png.size(), 64u * 1024);
+    std::vector<uint8_t> smallHeader = PngHeaderOnly({16, 16, 8, 6, false, {}, {}, {}});
+    std::copy(smallHeader.begin(), smallHeader.end(), png.begin());
+
+    ReportedLines reported;
+    EXPECT_FALSE(DecodeImage(png).has_value());
+    EXPECT_EQ(reported.lines.size(), 1u);
 }
 
 TEST_F(ImageTest, UnreadableFilesReadAsEmpty) {
@@ -121,9 +335,9 @@ TEST_F(ImageTest, UnreadableFilesReadAsEmpty) {
     };
     for (const Unreadable& input : cases) {
         SCOPED_TRACE(input.name);
-        StderrCapture capture;
+        ReportedLines reported;
         EXPECT_TRUE(ReadFileBytes(input.path).empty());
-        EXPECT_EQ(Lines(capture.Text()).size(), input.expectedLines);
+        EXPECT_EQ(reported.lines.size(), input.expectedLines);
     }
 }
 
@@ -161,14 +375,16 @@ TEST_F(ImageTest, BadWritesFailWithOneLineAndLeaveNoFile) {
         {"zero width", folder.File("a.png"), 0, 4, pixels.data()},
         {"negative height", folder.File("a.png"), 4, -1, pixels.data()},
         {"huge size", folder.File("a.png"), 1 << 16, 1 << 16, pixels.data()},
+        {"wider than the bound", folder.File("a.png"), MaxImageSide + 1, 1, pixels.data()},
+        {"taller than the bound", folder.File("a.png"), 1, MaxImageSide + 1, pixels.data()},
         {"no pixels", folder.File("a.png"), 4, 4, nullptr},
         {"missing folder", folder.File("missing/a.png"), 4, 4, pixels.data()},
     };
     for (const BadWrite& write : cases) {
         SCOPED_TRACE(write.name);
-        StderrCapture capture;
+        ReportedLines reported;
         EXPECT_FALSE(WritePngFile(write.path, write.width, write.height, write.rgba));
-        EXPECT_EQ(Lines(capture.Text()).size(), 1u);
+        EXPECT_EQ(reported.lines.size(), 1u);
         EXPECT_TRUE(folder.FileNames().empty());
     }
 }
@@ -224,9 +440,9 @@ TEST_F(ImageTest, VirtualCaptureWritesAVerticalGradientOfItsSize) {
 
     asCapture.CaptureToFile(path);
     EXPECT_EQ(capture.CaptureCount(), 2);
-    StderrCapture errors;
+    ReportedLines reported;
     asCapture.CaptureToFile(folder.File("missing/capture.png"));
-    EXPECT_EQ(Lines(errors.Text()).size(), 1u);
+    EXPECT_EQ(reported.lines.size(), 1u);
     EXPECT_EQ(capture.CaptureCount(), 2);
 }
 
