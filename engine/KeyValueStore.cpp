@@ -125,6 +125,18 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
     return std::string(defaultValue);
 }
 
+void KeyValueStore::ReadString(std::string_view key, std::string& out, std::string_view defaultValue) const {
+    auto found = slots.find(key);
+    if (found != slots.end()) {
+        if (const auto* value = std::get_if<std::string>(&found->second.value)) {
+            out.assign(*value);
+            return;
+        }
+        ReportTypeMismatch(key, found->second, "a string");
+    }
+    out.assign(defaultValue);
+}
+
 void KeyValueStore::SetInt(std::string_view key, int32_t value) { Store(key, value); }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }

@@ -42,6 +42,8 @@ public:
     // A key holding the other type reads as the default, with one line on stderr per key.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    // As GetString, into a buffer the caller keeps, so a value read every frame costs no heap.
+    void ReadString(std::string_view key, std::string& out, std::string_view defaultValue = {}) const;
     void SetInt(std::string_view key, int32_t value);
     void SetString(std::string_view key, std::string_view value);
     void DeleteAll();

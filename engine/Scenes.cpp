@@ -18,6 +18,7 @@ int Store::GetInt(const std::string& key, int defaultValue) { return Runtime::Cu
 std::string Store::GetString(const std::string& key, const std::string& defaultValue) {
     return Runtime::Current().Store().GetString(key, defaultValue);
 }
+void Store::ReadString(std::string_view key, std::string& out) { Runtime::Current().Store().ReadString(key, out); }
 void Store::SetInt(const std::string& key, int value) { Runtime::Current().Store().SetInt(key, value); }
 void Store::SetString(const std::string& key, const std::string& value) { Runtime::Current().Store().SetString(key, value); }
 void Store::Flush() { Runtime::Current().Store().Flush(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -25,6 +26,8 @@ public:
     static bool HasKey(const std::string& key);
     static int GetInt(const std::string& key, int defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = {});
+    // Into a buffer the caller keeps (no heap once it is large enough); empty when absent.
+    static void ReadString(std::string_view key, std::string& out);
     static void SetInt(const std::string& key, int value);
     static void SetString(const std::string& key, const std::string& value);
     static void Flush();

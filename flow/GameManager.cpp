@@ -7,6 +7,8 @@
 #include "engine/Image.h"
 #include "flow/SceneSingleton.h"
 #include "player/PlayerController.h"
+#include "services/ShareManager.h"
+#include "services/SoundManager.h"
 #include "track/EndPlatformController.h"
 #include "track/PlatformController.h"
 
@@ -127,7 +129,8 @@ void GameManager::GameOver() {
 void GameManager::PassLevel() {
     SetGameState(GameState::PassLevel);
     StopBackgroundMusic(0.5f);
-    // CALL SITE (sound manager): SoundManager::Instance()->PlaySound(passLevel, true, 1.0f).
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->passLevel, true, 1.0f);
     isRestart = true;
     endPlatformControl->StartSequence(endPlatformControl->Handling());
     // CALL SITE (screen manager): UIManager::Instance()->FadeInPanel(uIFadingTime).
@@ -152,8 +155,7 @@ void GameManager::LoadScene(std::string sceneName, float delay) { StartSequence(
 
 std::shared_ptr<Engine::Texture> GameManager::LoadedScrenshot() {
     auto texture = std::make_shared<Engine::Texture>();
-    // CALL SITE (sharing): the path comes from ShareManager::Instance()->ScreenshotPath().
-    std::string path = Engine::JoinPath(Engine::Runtime::Current().DataFolder(), "screenshot.png");
+    const std::string& path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
     std::optional<Engine::Texture> decoded = Engine::DecodeImage(Engine::ReadFileBytes(path));
     if (decoded) {
         *texture = std::move(*decoded);
@@ -174,13 +176,18 @@ void GameManager::StopBackgroundMusic(float delay) { StartSequence(PauseBackgrou
 
 Engine::Sequence GameManager::PlayBackgroundMusic(float delay) {
     co_await Engine::WaitSeconds{delay};
-    // CALL SITE (sound manager): if its `background` sound is set,
-    // SoundManager::Instance()->PlayMusic(background, true).
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    if (sound->background.clip != nullptr) {
+        sound->PlayMusic(sound->background, true);
+    }
 }
 
 Engine::Sequence GameManager::PauseBackgroundMusic(float delay) {
     co_await Engine::WaitSeconds{delay};
-    // CALL SITE (sound manager): if its `background` sound is set, SoundManager::Instance()->StopMusic().
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    if (sound->background.clip != nullptr) {
+        sound->StopMusic();
+    }
 }
 
 Engine::Sequence GameManager::LoadingScene(std::string sceneName, float delay) {

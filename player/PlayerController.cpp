@@ -5,6 +5,8 @@
 
 #include "flow/GameManager.h"
 #include "flow/SceneSingleton.h"
+#include "services/ShareManager.h"
+#include "services/SoundManager.h"
 
 // Calls into classes that later work adds are marked "CALL SITE".
 
@@ -99,7 +101,8 @@ void PlayerController::TryJump(Engine::Vec3 up) {
     if (dy < thresholdY) {
         return;
     }
-    // CALL SITE (sound manager): SoundManager::Instance()->PlaySound(jump, true, 1.0f).
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->jump, true, 1.0f);
     currentJumpVelocity = dy * jumpVelocity;
     if (currentJumpVelocity >= maxJumpVelocity) {
         currentJumpVelocity = maxJumpVelocity;
@@ -161,15 +164,17 @@ void PlayerController::Probe() {
 
 void PlayerController::DieByObstacle() {
     SetPlayerState(PlayerState::Die);
-    // CALL SITE (sharing): ShareManager::Instance()->CreateScreenshot().
-    // CALL SITE (sound manager): SoundManager::Instance()->PlaySound(obstacle, true, 1.0f).
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->obstacle, true, 1.0f);
     StartSequence(HandleHitObstacle());
 }
 
 void PlayerController::DieByFall() {
     SetPlayerState(PlayerState::Die);
-    // CALL SITE (sharing): ShareManager::Instance()->CreateScreenshot().
-    // CALL SITE (sound manager): SoundManager::Instance()->PlaySound(fall, true, 1.0f).
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->fall, true, 1.0f);
     StartSequence(HandleFallDown());
 }
 

@@ -5,7 +5,11 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "scenes/FollowBehind.h"
+#include "scenes/GameSounds.h"
 #include "scenes/GameplayTuning.h"
+#include "services/DailyRewardManager.h"
+#include "services/ShareManager.h"
+#include "services/SoundManager.h"
 #include "track/EndPlatformController.h"
 #include "track/ObjectReseter.h"
 #include "track/PlatformController.h"
@@ -153,9 +157,20 @@ void BuildReseter(Engine::Scene& scene, Engine::GameObject& ball) {
     follow.zOffset = -ReseterDistance;
 }
 
+// The app-lifetime services: the first load keeps them for the whole run; the copies a
+// reload builds remove themselves.
+void BuildServices(Engine::Scene& scene) {
+    auto& sound = scene.CreateObject("SoundManager");
+    sound.AddComponent<Engine::AudioPlayer>();
+    AssignGameSounds(sound.AddComponent<ZarvoGames::SoundManager>());
+    scene.CreateObject("DailyRewardManager").AddComponent<ZarvoGames::DailyRewardManager>();
+    scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
+}
+
 }  // namespace
 
 void BuildGameplayScene(Engine::Scene& scene) {
+    BuildServices(scene);
     auto& manager = scene.CreateObject("GameManager").AddComponent<GameManager>();
     PlayerController& ball = BuildBall(scene);
     BuildCamera(scene);

@@ -20,7 +20,9 @@ HeadlessApp::HeadlessApp(Settings settings) : frameTime(settings.frameTime) {
     auto shareSheet = std::make_unique<RecordingShareSheet>();
     sharing = shareSheet.get();
     runtime->SetShareSheet(std::move(shareSheet));
-    auto screenCapture = std::make_unique<VirtualScreenCapture>(runtime->ScreenWidth(), runtime->ScreenHeight());
+    // A quarter of the screen each way: every death takes a shot, and a full-size PNG takes
+    // long enough to encode to slow every test run that ends a game.
+    auto screenCapture = std::make_unique<VirtualScreenCapture>(runtime->ScreenWidth() / 4, runtime->ScreenHeight() / 4);
     capture = screenCapture.get();
     runtime->SetScreenCapture(std::move(screenCapture));
 }

@@ -1,0 +1,55 @@
+#include "services/ShareManager.h"
+
+#include <vector>
+
+#include "engine/DataFolder.h"
+#include "engine/PlatformServices.h"
+#include "engine/UrlEscape.h"
+
+namespace ZarvoGames {
+
+void ShareManager::OnCreate() {
+    if (instance.Get() != nullptr && instance.Get() != this) {
+        Engine::Scenes::Destroy(Owner());
+        return;
+    }
+    instance = this;
+    Owner().SurviveSceneLoads();
+    appUrlCopy = appUrl;
+}
+
+void ShareManager::OnDestroyed() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+void ShareManager::CreateScreenshot() {
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    screenshotPath = Engine::JoinPath(runtime.DataFolder(), screenshotName);
+    runtime.Capture().CaptureToFile(screenshotPath);
+}
+
+void ShareManager::NativeShare() {
+    std::vector<std::string> files{screenshotPath};
+    Engine::Runtime::Current().Sharing().Share(shareSubject, shareText + " " + AppUrl(), files);
+}
+
+std::string ShareManager::TweetAddress() const {
+    return titterAddress + "?text=" + Engine::EscapeUrl(textToDisplay) + "&lang=" + Engine::EscapeUrl(tweetLanguage);
+}
+
+std::string ShareManager::FeedDialogAddress() const {
+    std::string address = feedDialogAddress + "?app_id=" + fbAppID + "&link=" + appUrl;
+    if (!pictureUrl.empty()) {
+        address += "&picture=" + pictureUrl;
+    }
+    address += "&caption=" + caption + "&description=" + description;
+    return address;
+}
+
+void ShareManager::FacebookShare() { Engine::Runtime::Current().Urls().OpenUrl(FeedDialogAddress()); }
+
+void ShareManager::TwitterShare() { Engine::Runtime::Current().Urls().OpenUrl(TweetAddress()); }
+
+}  // namespace ZarvoGames

@@ -1,0 +1,116 @@
+#include "services/SoundManager.h"
+
+namespace ZarvoGames {
+
+void SoundManager::OnCreate() {
+    if (instance.Get() != nullptr && instance.Get() != this) {
+        Engine::Scenes::Destroy(Owner());
+        return;
+    }
+    instance = this;
+    Owner().SurviveSceneLoads();
+}
+
+void SoundManager::OnDestroyed() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+void SoundManager::OnFirstFrame() { SetMute(IsMuted()); }
+
+Engine::AudioPlayer& SoundManager::Player() {
+    if (audioSource == nullptr) {
+        audioSource = Owner().GetComponent<Engine::AudioPlayer>();
+    }
+    return *audioSource;
+}
+
+void SoundManager::PlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale) {
+    StartSequence(CRPlaySound(&sound, autoScaleVolume, maxVolumeScale));
+}
+
+Engine::Sequence SoundManager::CRPlaySound(Sound* sound, bool autoScaleVolume, float maxVolumeScale) {
+    if (sound->simultaneousPlayCount >= MaxSimultaneousPlays) {
+        co_return;
+    }
+    sound->simultaneousPlayCount += 1;
+    float volumeScale = maxVolumeScale;
+    if (autoScaleVolume && sound->simultaneousPlayCount >= 1) {
+        volumeScale = maxVolumeScale / static_cast<float>(sound->simultaneousPlayCount);
+    }
+    float length = 0.0f;
+    if (sound->clip != nullptr) {
+        Player().PlayOneShot(*sound->clip, volumeScale);
+        length = sound->clip->Length();
+    }
+    co_await Engine::WaitSeconds{0.7f * length};
+    sound->simultaneousPlayCount -= 1;
+}
+
+void SoundManager::PlayMusic(const Sound& music, bool loop) {
+    if (IsMusicOff()) {
+        return;
+    }
+    Engine::AudioPlayer& player = Player();
+    player.clip = music.clip;
+    player.loop = loop;
+    player.Play();
+    musicState = PlayingState::Playing;
+}
+
+void SoundManager::PauseMusic() {
+    if (musicState == PlayingState::Playing) {
+        Player().Pause();
+        musicState = PlayingState::Paused;
+    }
+}
+
+void SoundManager::ResumeMusic() {
+    if (musicState == PlayingState::Paused) {
+        Player().UnPause();
+        musicState = PlayingState::Playing;
+    }
+}
+
+void SoundManager::StopMusic() {
+    Player().Stop();
+    musicState = PlayingState::Stopped;
+}
+
+bool SoundManager::IsMuted() const { return Engine::Store::GetInt(MUTE_PREF_KEY, UN_MUTED) == MUTED; }
+
+bool SoundManager::IsMusicOff() const { return Engine::Store::GetInt(MUSIC_PREF_KEY, MUSIC_ON) == MUSIC_OFF; }
+
+void SoundManager::ToggleMute() {
+    bool isMuted = !IsMuted();
+    Engine::Store::SetInt(MUTE_PREF_KEY, isMuted ? MUTED : UN_MUTED);
+    if (MuteStatusChanged.SubscriberCount() > 0) {
+        MuteStatusChanged.Raise(isMuted);
+    }
+    SetMute(isMuted);
+}
+
+void SoundManager::ToggleMusic() {
+    if (IsMusicOff()) {
+        Engine::Store::SetInt(MUSIC_PREF_KEY, MUSIC_ON);
+        if (musicState == PlayingState::Paused) {
+            ResumeMusic();
+        }
+        if (MusicStatusChanged.SubscriberCount() > 0) {
+            MusicStatusChanged.Raise(true);
+        }
+    } else {
+        Engine::Store::SetInt(MUSIC_PREF_KEY, MUSIC_OFF);
+        if (musicState == PlayingState::Playing) {
+            PauseMusic();
+        }
+        if (MusicStatusChanged.SubscriberCount() > 0) {
+            MusicStatusChanged.Raise(false);
+        }
+    }
+}
+
+void SoundManager::SetMute(bool isMuted) { Player().SetMute(isMuted); }
+
+}  // namespace ZarvoGames

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "services/PlayingState.h"
+#include "services/Sound.h"
+
+namespace ZarvoGames {
+
+// Plays every effect and the music through the one audio player on its object, limits and
+// softens overlapping copies of an effect, and keeps the two audio switches in the store.
+// Lives for the whole app run.
+class SoundManager final : public Engine::Component {
+public:
+    static SoundManager* Instance() { return instance.Get(); }
+    static inline Engine::Event<bool> MuteStatusChanged;
+    static inline Engine::Event<bool> MusicStatusChanged;
+
+    static constexpr const char* MUTE_PREF_KEY = "MutePreference";
+    static constexpr int MUTED = 1;
+    static constexpr int UN_MUTED = 0;
+    static constexpr const char* MUSIC_PREF_KEY = "MusicPreference";
+    static constexpr int MUSIC_OFF = 0;
+    static constexpr int MUSIC_ON = 1;
+    // More overlapping plays of one sound than this are dropped.
+    static constexpr int MaxSimultaneousPlays = 7;
+
+    Sound background;
+    Sound button;
+    Sound jump;
+    Sound coin;
+    Sound magnet;
+    Sound obstacle;
+    Sound fall;
+    Sound passLevel;
+    Sound rewarded;
+    Sound unlock;
+    Sound tick;
+
+    // The sound must be one of this manager's own records: the play's sequence keeps it.
+    void PlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale);
+    Engine::Sequence CRPlaySound(Sound* sound, bool autoScaleVolume, float maxVolumeScale);
+
+    void PlayMusic(const Sound& music, bool loop);
+    void PauseMusic();
+    void ResumeMusic();
+    void StopMusic();
+
+    bool IsMuted() const;
+    bool IsMusicOff() const;
+    void ToggleMute();
+    void ToggleMusic();
+
+    // Read-out for tools and tests.
+    PlayingState MusicState() const { return musicState; }
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyed() override;
+
+private:
+    void SetMute(bool isMuted);
+    Engine::AudioPlayer& Player();
+
+    static inline Engine::Ref<SoundManager> instance;
+
+    Engine::AudioPlayer* audioSource = nullptr;
+    PlayingState musicState = PlayingState::Stopped;
+};
+
+}  // namespace ZarvoGames
