@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/Log.h"
 
 namespace Engine {
 
@@ -67,9 +68,8 @@ std::string ResolveDataFolder() {
     }
     std::string fallback = TempFallbackFolder();
     std::string fallbackProblem = MakeUsableFolder(fallback);
-    std::fprintf(stderr, "Rollway: cannot use data folder '%s' (%s); using '%s'%s%s\n", folder.c_str(),
-                 problem.c_str(), fallback.c_str(), fallbackProblem.empty() ? "" : ", which is unusable too: ",
-                 fallbackProblem.c_str());
+    Log::Warn("cannot use data folder '%s' (%s); using '%s'%s%s", folder.c_str(), problem.c_str(), fallback.c_str(),
+              fallbackProblem.empty() ? "" : ", which is unusable too: ", fallbackProblem.c_str());
     return fallback;
 }
 

@@ -1,55 +1,15 @@
 #include "engine/KeyValueStore.h"
 
-#include <sqlite3.h>
+#include <utility>
 
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <system_error>
-
-#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/StoreWriter.h"
 
 namespace Engine {
 
 namespace {
 
-// Compared with the text SQLite keeps in sqlite_master, so any other layout is not a store.
-constexpr const char* LayoutSql =
-    "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL CHECK (typeof(value) = 'text' OR "
-    "(typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))) WITHOUT ROWID";
-
-// Long enough to ride out a tool reading the file, short enough not to freeze a frame for long.
-constexpr int BusyTimeoutMilliseconds = 200;
-
-using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-StatementPtr PrepareOnce(sqlite3* db, const char* sql, int& resultCode) {
-    sqlite3_stmt* statement = nullptr;
-    resultCode = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    return StatementPtr(statement, &sqlite3_finalize);
-}
-
-// Steps a statement that returns no rows we need, leaving it ready for the next run.
-int Run(sqlite3_stmt* statement) {
-    int resultCode = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    return (resultCode == SQLITE_DONE || resultCode == SQLITE_ROW) ? SQLITE_OK : resultCode;
-}
-
-bool IsDamage(int resultCode) {
-    int primary = resultCode & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
-    return text == nullptr ? std::string{} : std::string(text, size);
-}
-
-// Keys and SQLite reports may hold line breaks; a report must stay on one line.
+// Keys may hold line breaks; a report names them on one line.
 std::string OneLine(std::string_view text) {
     std::string line(text);
     for (char& c : line) {
@@ -60,43 +20,24 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-// True when the file has bytes that do not start like an SQLite database. Checked before SQLite
-// opens it, since SQLite would delete journals beside it that do not fit.
-bool HoldsSomethingElse(const std::string& path) {
-    static constexpr char Header[] = "SQLite format 3";  // with its '\0', 16 bytes
-    char start[sizeof Header] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    size_t count = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    return count > 0 && std::memcmp(start, Header, sizeof Header) != 0;
-}
-
-bool PathTaken(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-// A journal belongs to its database file, so it goes with it; the shared-memory index is rebuilt.
-void MoveSidecars(const std::string& from, const std::string& to) {
-    std::error_code error;
-    for (const char* suffix : {"-wal", "-journal"}) {
-        if (PathTaken(from + suffix)) {
-            std::filesystem::rename(from + suffix, to + suffix, error);
-        }
-    }
-    std::filesystem::remove(from + "-shm", error);
-}
-
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string filePath) : filePath(std::move(filePath)) { Open(); }
+KeyValueStore::KeyValueStore(std::string filePath) : filePath(std::move(filePath)) {
+    auto file = std::make_unique<StoreFile>(this->filePath);
+    StoreFile::Opened opened = file->Open();
+    for (const std::string& note : opened.notes) {
+        Log::Warn("%s", note.c_str());
+    }
+    for (auto& [key, value] : opened.values) {
+        slots.emplace(key, Slot{std::move(value)});
+    }
+    writer = std::make_unique<StoreWriter>(std::move(file));
+}
 
 KeyValueStore::~KeyValueStore() {
-    Flush();
-    Close();
+    HandOver(true);
+    writer->Stop();
+    ReadWriterNews();
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const { return slots.find(key) != slots.end(); }
@@ -148,39 +89,42 @@ void KeyValueStore::DeleteAll() {
 }
 
 void KeyValueStore::Flush() {
-    if (!HasUnflushedChanges() || db == nullptr) {
-        return;
-    }
-    int resultCode = WriteChanges();
-    if (resultCode == SQLITE_OK) {
-        MarkClean();
-        return;
-    }
-    std::string message = sqlite3_errmsg(db);
-    if (sqlite3_get_autocommit(db) == 0) {
-        Run(statements.rollback);
-    }
-    ReportFlushError(resultCode, message);
+    ReadWriterNews();
+    handedAt = lastTick;
+    HandOver(true);
 }
 
 void KeyValueStore::Tick(double realTimeSeconds) {
-    if (!HasUnflushedChanges()) {
+    lastTick = realTimeSeconds;
+    if (writer->HasNews()) {
+        ReadWriterNews();
+    }
+    if (!NeedsAFlush()) {
+        dirtySince.reset();
         return;
     }
     if (!dirtySince) {
-        dirtySince = realTimeSeconds;
-        return;
+        // A failed write is timed from its hand-over, a new change from this Tick.
+        if (!writer->Failed() || !handedAt) {
+            dirtySince = realTimeSeconds;
+            return;
+        }
+        dirtySince = handedAt;
     }
     if (realTimeSeconds - *dirtySince < FlushDelaySeconds) {
         return;
     }
-    Flush();
-    if (HasUnflushedChanges()) {
-        dirtySince = realTimeSeconds;
-    }
+    handedAt = realTimeSeconds;
+    dirtySince.reset();
+    HandOver(false);
 }
 
-bool KeyValueStore::HasUnflushedChanges() const { return dirtyCount > 0 || deleteAllPending; }
+bool KeyValueStore::HasUnflushedChanges() const { return dirtyCount > 0 || deleteAllPending || writer->HasWork(); }
+
+void KeyValueStore::WaitForWriter() {
+    writer->Drain();
+    ReadWriterNews();
+}
 
 const std::string& KeyValueStore::FilePath() const { return filePath; }
 
@@ -198,203 +142,10 @@ std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
 }
 
 std::string KeyValueStore::CorruptFileName(const std::string& path, int64_t localTicks) {
-    CivilTime time = CivilFromTicks(localTicks);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", time.year, time.month, time.day, time.hour,
-                  time.minute, time.second);
-    std::string dated = path + ".corrupt-" + stamp;
-    std::string candidate = dated;
-    for (int counter = 1; PathTaken(candidate); ++counter) {
-        candidate = dated + "-" + std::to_string(counter);
-    }
-    return candidate;
+    return StoreFile::CorruptFileName(path, localTicks);
 }
 
-void KeyValueStore::Open() {
-    OpenResult result = TryOpen();
-    if (result.status == OpenStatus::Ready) {
-        return;
-    }
-    Close();
-    slots.clear();
-    if (result.status == OpenStatus::NotAStore) {
-        MoveAsideAndStartEmpty(result.reason);
-    } else {
-        WorkInMemory(result.reason);
-    }
-}
-
-KeyValueStore::OpenResult KeyValueStore::TryOpen() {
-    if (HoldsSomethingElse(filePath)) {
-        return {OpenStatus::NotAStore, "not an SQLite file"};
-    }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (int resultCode = sqlite3_open_v2(filePath.c_str(), &db, flags, nullptr); resultCode != SQLITE_OK) {
-        return Failure(resultCode);
-    }
-    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
-    bool isNew = false;
-    // Checked before anything writes, so a file that is not ours is moved aside unchanged.
-    if (OpenResult result = CheckLayout(isNew); result.status != OpenStatus::Ready) {
-        return result;
-    }
-    ConfigureJournal();
-    if (isNew) {
-        if (OpenResult result = CreateLayout(); result.status != OpenStatus::Ready) {
-            return result;
-        }
-    }
-    if (OpenResult result = LoadEntries(); result.status != OpenStatus::Ready) {
-        return result;
-    }
-    return PrepareStatements();
-}
-
-KeyValueStore::OpenResult KeyValueStore::CheckLayout(bool& isNew) {
-    int resultCode = SQLITE_OK;
-    StatementPtr query = PrepareOnce(db, "SELECT type, name, sql FROM sqlite_master", resultCode);
-    if (resultCode != SQLITE_OK) {
-        return Failure(resultCode);
-    }
-    int objectCount = 0;
-    bool isOurs = false;
-    while ((resultCode = sqlite3_step(query.get())) == SQLITE_ROW) {
-        ++objectCount;
-        isOurs = ColumnText(query.get(), 0) == "table" && ColumnText(query.get(), 1) == "entries" &&
-                 ColumnText(query.get(), 2) == LayoutSql;
-    }
-    if (resultCode != SQLITE_DONE) {
-        return Failure(resultCode);
-    }
-    isNew = objectCount == 0;
-    if (!isNew && !(objectCount == 1 && isOurs)) {
-        return {OpenStatus::NotAStore, "an SQLite database with another layout"};
-    }
-    return CheckIntegrity();
-}
-
-KeyValueStore::OpenResult KeyValueStore::CheckIntegrity() {
-    int resultCode = SQLITE_OK;
-    StatementPtr check = PrepareOnce(db, "PRAGMA quick_check", resultCode);
-    if (resultCode != SQLITE_OK) {
-        return Failure(resultCode);
-    }
-    if ((resultCode = sqlite3_step(check.get())) != SQLITE_ROW) {
-        return Failure(resultCode);
-    }
-    if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok") {
-        return {OpenStatus::NotAStore, "damaged: " + verdict};
-    }
-    return {OpenStatus::Ready, {}};
-}
-
-void KeyValueStore::ConfigureJournal() {
-    // WAL appends each commit to the log with one sync, so a kill at any moment leaves the last
-    // committed state; FULL makes that sync happen before the commit returns.
-    int resultCode = SQLITE_OK;
-    StatementPtr mode = PrepareOnce(db, "PRAGMA journal_mode = WAL", resultCode);
-    if (resultCode == SQLITE_OK) {
-        resultCode = sqlite3_step(mode.get());
-    }
-    std::string chosen = resultCode == SQLITE_ROW ? ColumnText(mode.get(), 0) : std::string(sqlite3_errmsg(db));
-    if (chosen != "wal") {
-        // Still safe: the rollback journal with FULL sync survives a kill too, only slower.
-        std::fprintf(stderr, "Rollway: store '%s' cannot use a write-ahead log (%s); using the rollback journal\n",
-                     filePath.c_str(), OneLine(chosen).c_str());
-    }
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-}
-
-KeyValueStore::OpenResult KeyValueStore::CreateLayout() {
-    if (int resultCode = sqlite3_exec(db, LayoutSql, nullptr, nullptr, nullptr); resultCode != SQLITE_OK) {
-        return Failure(resultCode);
-    }
-    return {OpenStatus::Ready, {}};
-}
-
-KeyValueStore::OpenResult KeyValueStore::LoadEntries() {
-    int resultCode = SQLITE_OK;
-    StatementPtr query = PrepareOnce(db, "SELECT key, value FROM entries", resultCode);
-    if (resultCode != SQLITE_OK) {
-        return Failure(resultCode);
-    }
-    while ((resultCode = sqlite3_step(query.get())) == SQLITE_ROW) {
-        int valueType = sqlite3_column_type(query.get(), 1);
-        sqlite3_int64 number = sqlite3_column_int64(query.get(), 1);
-        bool isInt = valueType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
-        if (sqlite3_column_type(query.get(), 0) != SQLITE_TEXT || !(isInt || valueType == SQLITE_TEXT)) {
-            return {OpenStatus::NotAStore, "a row holds a value the store cannot hold"};
-        }
-        Value value = isInt ? Value{static_cast<int32_t>(number)} : Value{ColumnText(query.get(), 1)};
-        slots.emplace(ColumnText(query.get(), 0), Slot{std::move(value)});
-    }
-    if (resultCode != SQLITE_DONE) {
-        return Failure(resultCode);
-    }
-    return {OpenStatus::Ready, {}};
-}
-
-KeyValueStore::OpenResult KeyValueStore::PrepareStatements() {
-    struct Wanted {
-        sqlite3_stmt** statement;
-        const char* sql;
-    };
-    // Keys and values are only ever bound as parameters, never spliced into SQL.
-    const Wanted wanted[] = {
-        {&statements.begin, "BEGIN IMMEDIATE"},
-        {&statements.commit, "COMMIT"},
-        {&statements.rollback, "ROLLBACK"},
-        {&statements.upsert, "INSERT OR REPLACE INTO entries (key, value) VALUES (?1, ?2)"},
-        {&statements.deleteAll, "DELETE FROM entries"},
-    };
-    for (const Wanted& item : wanted) {
-        int resultCode = sqlite3_prepare_v3(db, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.statement, nullptr);
-        if (resultCode != SQLITE_OK) {
-            return Failure(resultCode);
-        }
-    }
-    return {OpenStatus::Ready, {}};
-}
-
-KeyValueStore::OpenResult KeyValueStore::Failure(int resultCode) const {
-    std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
-    return {IsDamage(resultCode) ? OpenStatus::NotAStore : OpenStatus::Unavailable, reason};
-}
-
-void KeyValueStore::Close() {
-    for (sqlite3_stmt** statement : {&statements.begin, &statements.commit, &statements.rollback,
-                                     &statements.upsert, &statements.deleteAll}) {
-        sqlite3_finalize(*statement);
-        *statement = nullptr;
-    }
-    sqlite3_close_v2(db);
-    db = nullptr;
-}
-
-void KeyValueStore::MoveAsideAndStartEmpty(const std::string& reason) {
-    std::string target = CorruptFileName(filePath, SystemClock().LocalNowTicks());
-    std::error_code error;
-    std::filesystem::rename(filePath, target, error);
-    if (error) {
-        WorkInMemory(reason + ", and moving it aside failed: " + error.message());
-        return;
-    }
-    MoveSidecars(filePath, target);
-    std::fprintf(stderr, "Rollway: store '%s' was not a valid store (%s); moved it to '%s' and started empty\n",
-                 filePath.c_str(), OneLine(reason).c_str(), target.c_str());
-    if (OpenResult fresh = TryOpen(); fresh.status != OpenStatus::Ready) {
-        Close();
-        slots.clear();
-        WorkInMemory(fresh.reason);
-    }
-}
-
-void KeyValueStore::WorkInMemory(const std::string& reason) {
-    std::fprintf(stderr, "Rollway: cannot open store '%s' (%s); keeping its values in memory only\n",
-                 filePath.c_str(), OneLine(reason).c_str());
-}
-
-void KeyValueStore::Store(std::string_view key, Value value) {
+void KeyValueStore::Store(std::string_view key, StoreValue value) {
     auto found = slots.find(key);
     if (found == slots.end()) {
         slots.emplace(std::string(key), Slot{std::move(value), true});
@@ -413,49 +164,42 @@ void KeyValueStore::Store(std::string_view key, Value value) {
     }
 }
 
-int KeyValueStore::WriteChanges() {
-    int resultCode = Run(statements.begin);
-    if (resultCode == SQLITE_OK && deleteAllPending) {
-        resultCode = Run(statements.deleteAll);
+// In-flight writes are the writer's to finish; only new changes and failed writes need a flush.
+bool KeyValueStore::NeedsAFlush() const { return dirtyCount > 0 || deleteAllPending || writer->Failed(); }
+
+void KeyValueStore::HandOver(bool fullSync) {
+    if (dirtyCount == 0 && !deleteAllPending && !writer->HasWork()) {
+        return;
     }
-    for (auto slot = slots.begin(); resultCode == SQLITE_OK && slot != slots.end(); ++slot) {
-        if (slot->second.dirty) {
-            resultCode = WriteSlot(slot->first, slot->second);
+    StoreBatch batch;
+    batch.deleteAll = deleteAllPending;
+    batch.fullSync = fullSync;
+    for (auto& [key, slot] : slots) {
+        if (slot.dirty) {
+            batch.changes.emplace(key, slot.value);
+            slot.dirty = false;
         }
-    }
-    return resultCode == SQLITE_OK ? Run(statements.commit) : resultCode;
-}
-
-int KeyValueStore::WriteSlot(const std::string& key, const Slot& slot) {
-    sqlite3_stmt* upsert = statements.upsert;
-    sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (const auto* number = std::get_if<int32_t>(&slot.value)) {
-        sqlite3_bind_int(upsert, 2, *number);
-    } else {
-        const std::string& text = std::get<std::string>(slot.value);
-        sqlite3_bind_text64(upsert, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-    }
-    return Run(upsert);
-}
-
-void KeyValueStore::MarkClean() {
-    for (auto& entry : slots) {
-        entry.second.dirty = false;
     }
     dirtyCount = 0;
     deleteAllPending = false;
-    dirtySince.reset();
-    reportedFlushErrors.reset();
+    writer->Hand(std::move(batch));
 }
 
-void KeyValueStore::ReportFlushError(int resultCode, const std::string& message) {
-    size_t kind = static_cast<size_t>(resultCode & 0xff);
-    if (reportedFlushErrors.test(kind)) {
+void KeyValueStore::ReadWriterNews() {
+    if (!writer->HasNews()) {
         return;
     }
-    reportedFlushErrors.set(kind);
-    std::fprintf(stderr, "Rollway: cannot save store '%s' (%s); keeping the changes in memory to retry\n",
-                 filePath.c_str(), OneLine(message).c_str());
+    StoreWriter::News news;
+    writer->TakeNews(news);
+    for (const std::string& line : news.lines) {
+        Log::Warn("%s", line.c_str());
+    }
+    // Values of a file that could not be read at start; what the game set meanwhile wins.
+    if (news.hasValuesFound && !deleteAllPending) {
+        for (auto& [key, value] : news.valuesFound) {
+            slots.try_emplace(key, Slot{std::move(value)});
+        }
+    }
 }
 
 void KeyValueStore::ReportTypeMismatch(std::string_view key, const Slot& slot, const char* wanted) const {
@@ -463,8 +207,7 @@ void KeyValueStore::ReportTypeMismatch(std::string_view key, const Slot& slot, c
         return;
     }
     slot.typeMismatchReported = true;
-    std::fprintf(stderr, "Rollway: store key '%s' in '%s' is not %s; using the default\n", OneLine(key).c_str(),
-                 filePath.c_str(), wanted);
+    Log::Warn("store key '%s' in '%s' is not %s; using the default", OneLine(key).c_str(), filePath.c_str(), wanted);
 }
 
 }  // namespace Engine

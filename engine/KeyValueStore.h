@@ -1,27 +1,30 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/StoreFile.h"
 
 namespace Engine {
 
+class StoreWriter;
+
 // Persistent int32 and string values in one SQLite file. Reads come from memory; writes mark keys
-// dirty and reach the file only in Flush (or Tick), so a crash loses at most unflushed changes.
+// dirty and are handed to the store's writer thread in Flush (or Tick), which writes each batch in
+// one transaction. The frame thread never waits on the file, so a crash loses at most the changes
+// not yet handed over and written.
 //
 // A file that is not a store (not SQLite, damaged, or SQLite with any other layout) is moved aside
 // as "<path>.corrupt-YYYYMMDD-HHMMSS" (local time) and an empty store starts; an empty file is a new
-// store. When the file cannot be opened at all (locked, folder missing) the store works in memory
-// only. Either case prints one line on stderr.
+// store. A file that can be read but not written (read-only folder, full disk, locked) gives its
+// values and the store runs on them with saves off, retrying on its schedule; a file that cannot be
+// read at all (locked, folder missing) starts empty and is read when it can be. A path that is not a
+// regular file is never touched. Each case reports one line.
 class KeyValueStore {
 public:
     struct Entry {
@@ -34,12 +37,13 @@ public:
     static constexpr double FlushDelaySeconds = 1.0;
 
     explicit KeyValueStore(std::string filePath);
+    // Hands over what is left with a full sync and waits for the writer to finish.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     bool HasKey(std::string_view key) const;
-    // A key holding the other type reads as the default, with one line on stderr per key.
+    // A key holding the other type reads as the default, with one line per key.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     // As GetString, into a buffer the caller keeps, so a value read every frame costs no heap.
@@ -48,72 +52,46 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void DeleteAll();
 
-    // Writes every unflushed change in one transaction. On failure the changes stay in memory and
-    // unflushed for the next try; each kind of error is reported once until a flush succeeds.
+    // Hands every unflushed change to the writer, to be written in one transaction with a full
+    // sync, and asks it to retry what failed before; returns at once. A change that fails to
+    // reach the file stays unflushed for the next try; each kind of error is reported once until
+    // a write succeeds.
     void Flush();
     // Flushes once the oldest unflushed change is FlushDelaySeconds old, timing a change from the
-    // first Tick that sees it. A failed flush is retried FlushDelaySeconds later.
+    // first Tick that sees it. A failed write is retried FlushDelaySeconds after it was handed over.
     void Tick(double realTimeSeconds);
+    // True while a change is not yet in the file, including changes the writer still holds.
     bool HasUnflushedChanges() const;
+    // Waits until the writer has tried everything handed over so far, then reports what it found.
+    // For quitting and tests; a frame never calls it.
+    void WaitForWriter();
 
     const std::string& FilePath() const;
     std::vector<Entry> Entries() const;  // sorted by key
 
-    // Where a corrupt file at path is moved: the dated name, or with "-1", "-2", ... while taken.
     static std::string CorruptFileName(const std::string& path, int64_t localTicks);
 
 private:
-    using Value = std::variant<int32_t, std::string>;
-
     struct Slot {
-        Value value;
+        StoreValue value;
         bool dirty = false;
         mutable bool typeMismatchReported = false;
     };
 
-    struct Statements {
-        sqlite3_stmt* begin = nullptr;
-        sqlite3_stmt* commit = nullptr;
-        sqlite3_stmt* rollback = nullptr;
-        sqlite3_stmt* upsert = nullptr;
-        sqlite3_stmt* deleteAll = nullptr;
-    };
-
-    enum class OpenStatus { Ready, NotAStore, Unavailable };
-
-    struct OpenResult {
-        OpenStatus status;
-        std::string reason;
-    };
-
-    void Open();
-    OpenResult TryOpen();
-    OpenResult CheckLayout(bool& isNew);
-    OpenResult CheckIntegrity();
-    void ConfigureJournal();
-    OpenResult CreateLayout();
-    OpenResult LoadEntries();
-    OpenResult PrepareStatements();
-    OpenResult Failure(int resultCode) const;
-    void Close();
-    void MoveAsideAndStartEmpty(const std::string& reason);
-    void WorkInMemory(const std::string& reason);
-
-    void Store(std::string_view key, Value value);
-    int WriteChanges();
-    int WriteSlot(const std::string& key, const Slot& slot);
-    void MarkClean();
-    void ReportFlushError(int resultCode, const std::string& message);
+    void Store(std::string_view key, StoreValue value);
+    void HandOver(bool fullSync);
+    bool NeedsAFlush() const;
+    void ReadWriterNews();
     void ReportTypeMismatch(std::string_view key, const Slot& slot, const char* wanted) const;
 
     std::string filePath;
     std::map<std::string, Slot, std::less<>> slots;
-    sqlite3* db = nullptr;
-    Statements statements;
+    std::unique_ptr<StoreWriter> writer;
     size_t dirtyCount = 0;
     bool deleteAllPending = false;
     std::optional<double> dirtySince;
-    std::bitset<256> reportedFlushErrors;
+    std::optional<double> lastTick;
+    std::optional<double> handedAt;
 };
 
 }  // namespace Engine

@@ -129,7 +129,11 @@ void Runtime::PerformSceneLoad(const std::string& sceneName) {
 
 void Runtime::OnFocusLost() { store->Flush(); }
 
-void Runtime::OnQuit() { store->Flush(); }
+// The process may end right after, so the writer finishes first.
+void Runtime::OnQuit() {
+    store->Flush();
+    store->WaitForWriter();
+}
 
 void Runtime::ComponentCreated(Component& component) {
     component.creationIndex = nextCreationIndex++;

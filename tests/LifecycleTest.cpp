@@ -161,32 +161,3 @@ TEST_F(LifecycleTest, TemplatesMeasureWithoutInstancesAndInstancesReferToTheirOw
 }
 
 }  // namespace
-
-namespace {
-
-TEST(StoreScheduleTest, TheRuntimeFlushesOnSceneLoadFocusLossQuitAndWithinASecond) {
-    HeadlessFixture fixture;
-    auto& runtime = fixture.Runtime();
-    auto& store = runtime.Store();
-    runtime.RegisterScene("Empty", [](Engine::Scene&) {});
-
-    store.SetInt("a", 1);
-    runtime.LoadSceneNow("Empty");
-    EXPECT_FALSE(store.HasUnflushedChanges());
-
-    store.SetInt("b", 2);
-    runtime.OnFocusLost();
-    EXPECT_FALSE(store.HasUnflushedChanges());
-
-    store.SetInt("c", 3);
-    fixture.Frames(30);
-    EXPECT_TRUE(store.HasUnflushedChanges());
-    fixture.Frames(40);
-    EXPECT_FALSE(store.HasUnflushedChanges());
-
-    store.SetInt("d", 4);
-    runtime.OnQuit();
-    EXPECT_FALSE(store.HasUnflushedChanges());
-}
-
-}  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "tests/TestSupport.h"
 
 // Helpers for tests that touch files, stderr and the environment; each undoes what it did.
@@ -66,6 +67,24 @@ private:
 
     std::FILE* file;
     int savedFd = -1;
+};
+
+// Collects the log's lines for its lifetime, in place of stderr.
+class LogCapture {
+public:
+    LogCapture() : sink([this](std::string_view line) { lines.emplace_back(line); }) {}
+    const std::vector<std::string>& Lines() const { return lines; }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::string> lines;
+    Log::ScopedSink sink;
 };
 
 inline std::vector<std::string> Lines(const std::string& text) {

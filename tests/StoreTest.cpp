@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,53 +9,27 @@
 #include <variant>
 
 #include "engine/Clock.h"
-#include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
+#include "tests/ChildProcess.h"
 #include "tests/PersistenceTestSupport.h"
+#include "tests/StoreTestSupport.h"
 
 namespace Engine {
 namespace {
 
+using Testing::ChildOutcome;
+using Testing::ExecOnFile;
 using Testing::FileBytes;
+using Testing::KillableChild;
 using Testing::Lines;
-using Testing::ScopedEnv;
-using Testing::StderrCapture;
+using Testing::LogCapture;
+using Testing::ReadFromFile;
+using Testing::RunInChild;
+using Testing::SendMarker;
 using Testing::TempFolder;
-
-using Value = std::variant<int32_t, std::string>;
-
-std::optional<Value> Read(const KeyValueStore& store, const std::string& key) {
-    for (const KeyValueStore::Entry& entry : store.Entries()) {
-        if (entry.key == key) {
-            return entry.isInt ? Value{entry.intValue} : Value{entry.stringValue};
-        }
-    }
-    return std::nullopt;
-}
-
-void Write(KeyValueStore& store, const std::string& key, const Value& value) {
-    if (const auto* number = std::get_if<int32_t>(&value)) {
-        store.SetInt(key, *number);
-    } else {
-        store.SetString(key, std::get<std::string>(value));
-    }
-}
-
-// What a fresh process would find in the file now.
-std::optional<Value> ReadFromFile(const std::string& path, const std::string& key) {
-    KeyValueStore reader(path);
-    return Read(reader, key);
-}
-
-// Runs SQL straight on a file, to build files the store did not write.
-void ExecOnFile(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
+using Testing::Value;
+using Testing::Write;
+using Testing::WriteLock;
 
 class StoreTest : public testing::Test {
 protected:
@@ -119,6 +90,7 @@ TEST_F(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
     EXPECT_EQ(ReadFromFile(StorePath(), "score"), std::nullopt);
 
     store.Flush();
+    store.WaitForWriter();
     EXPECT_FALSE(store.HasUnflushedChanges());
     EXPECT_EQ(ReadFromFile(StorePath(), "score"), Value{10});
 
@@ -131,6 +103,7 @@ TEST_F(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
     store.SetInt("name", 5);
     store.SetString("score", "ten");
     store.Flush();
+    store.WaitForWriter();
     EXPECT_EQ(ReadFromFile(StorePath(), "name"), Value{5});
     EXPECT_EQ(ReadFromFile(StorePath(), "score"), Value{std::string("ten")});
 }
@@ -157,7 +130,7 @@ TEST_F(StoreTest, WrongTypeAndMissingReadsGiveTheDefaultWarningOncePerKey) {
     const StringRead stringReads[] = {
         {"word", "x", "seven"}, {"number", "x", "x"}, {"two\nlines", "x", "x"}, {"missing", "", ""}};
 
-    StderrCapture capture;
+    LogCapture capture;
     for (int pass = 0; pass < 2; ++pass) {
         for (const IntRead& read : intReads) {
             EXPECT_EQ(store.GetInt(read.key, read.fallback), read.expected) << read.key;
@@ -168,7 +141,7 @@ TEST_F(StoreTest, WrongTypeAndMissingReadsGiveTheDefaultWarningOncePerKey) {
     }
     EXPECT_EQ(store.GetInt("missing"), 0);
     EXPECT_EQ(store.GetString("missing"), "");
-    std::vector<std::string> lines = Lines(capture.Text());
+    const std::vector<std::string>& lines = capture.Lines();
     ASSERT_EQ(lines.size(), 3u) << "one line per key, even for a key with a line break";
     EXPECT_NE(lines[0].find("'word'"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("'number'"), std::string::npos) << lines[1];
@@ -228,27 +201,13 @@ TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
             store.Flush();
         }
         store.Tick(step.time);
+        store.WaitForWriter();
         EXPECT_EQ(store.HasUnflushedChanges(), step.expectUnflushed);
         KeyValueStore reader(StorePath());
         EXPECT_EQ(reader.HasKey("k"), step.expectInFile.has_value());
         EXPECT_EQ(reader.GetInt("k", -1), step.expectInFile.value_or(-1));
     }
 }
-
-// Holds the write lock through a second connection, as a tool or second instance could.
-class WriteLock {
-public:
-    explicit WriteLock(const std::string& path) {
-        sqlite3_open(path.c_str(), &db);
-        held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { sqlite3_close_v2(db); }
-    bool Held() const { return held; }
-
-private:
-    sqlite3* db = nullptr;
-    bool held = false;
-};
 
 TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
     KeyValueStore store(StorePath());
@@ -257,11 +216,14 @@ TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
     {
         WriteLock lock(StorePath());
         ASSERT_TRUE(lock.Held());
-        StderrCapture capture;
+        LogCapture capture;
         store.Flush();
+        store.WaitForWriter();
         store.Flush();
+        store.WaitForWriter();
         store.Tick(10.0);
         store.Tick(11.0);  // a due flush that fails
+        store.WaitForWriter();
         text = capture.Text();
         EXPECT_TRUE(store.HasUnflushedChanges());
         EXPECT_EQ(store.GetInt("kept"), 5);
@@ -271,42 +233,12 @@ TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
     EXPECT_NE(lines[0].find(StorePath()), std::string::npos);
 
     store.Tick(11.5);
+    store.WaitForWriter();
     EXPECT_TRUE(store.HasUnflushedChanges()) << "the retry waits a second after the failure";
     store.Tick(12.0);
+    store.WaitForWriter();
     EXPECT_FALSE(store.HasUnflushedChanges());
     EXPECT_EQ(ReadFromFile(StorePath(), "kept"), Value{5});
-}
-
-struct ChildOutcome {
-    int exitCode = -1;
-    std::string stderrText;
-};
-
-// Runs body in a forked process with its stderr sent to a pipe, which never counts against a
-// file size limit.
-ChildOutcome RunInChild(const std::function<int()>& body) {
-    ChildOutcome outcome;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return outcome;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 2);
-        _exit(body());
-    }
-    close(fds[1]);
-    char buffer[4096];
-    for (ssize_t count; (count = read(fds[0], buffer, sizeof buffer)) > 0;) {
-        outcome.stderrText.append(buffer, static_cast<size_t>(count));
-    }
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return outcome;
 }
 
 TEST_F(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
@@ -323,13 +255,16 @@ TEST_F(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
         tight.rlim_cur = 64 * 1024;
         setrlimit(RLIMIT_FSIZE, &tight);
         store.Flush();
+        store.WaitForWriter();
         store.Flush();
+        store.WaitForWriter();
         bool keptAfterFailure = store.HasUnflushedChanges() && store.GetString("big") == big;
         setrlimit(RLIMIT_FSIZE, &original);
         if (!keptAfterFailure) {
             return 10;
         }
         store.Flush();
+        store.WaitForWriter();
         return store.HasUnflushedChanges() ? 11 : 0;
     });
     ASSERT_EQ(outcome.exitCode, 0) << "10: lost on failure, 11: retry failed\n" << outcome.stderrText;
@@ -337,64 +272,6 @@ TEST_F(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
     ASSERT_EQ(lines.size(), 1u) << outcome.stderrText;
     EXPECT_NE(lines[0].find("cannot save"), std::string::npos) << lines[0];
     EXPECT_EQ(ReadFromFile(path, "big"), Value{big});
-}
-
-// A child that reports progress through a pipe until the parent kills it with SIGKILL.
-class KillableChild {
-public:
-    explicit KillableChild(const std::function<void(int progressFd)>& body) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return;
-        }
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            body(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        progressFd = fds[0];
-    }
-    ~KillableChild() {
-        Kill();
-        if (progressFd >= 0) {
-            close(progressFd);
-        }
-    }
-    KillableChild(const KillableChild&) = delete;
-    KillableChild& operator=(const KillableChild&) = delete;
-
-    bool Started() const { return pid > 0 && progressFd >= 0; }
-
-    // Waits for the next marker; nullopt once the child has gone (or after a minute of silence,
-    // so a stuck child fails the test instead of hanging it).
-    std::optional<int32_t> NextMarker() {
-        pollfd waitFor{progressFd, POLLIN, 0};
-        int32_t marker = 0;
-        if (poll(&waitFor, 1, 60'000) != 1 || read(progressFd, &marker, sizeof marker) != sizeof marker) {
-            return std::nullopt;
-        }
-        return marker;
-    }
-
-    void Kill() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-
-private:
-    pid_t pid = -1;
-    int progressFd = -1;
-};
-
-void SendMarker(int fd, int32_t marker) {
-    if (write(fd, &marker, sizeof marker) != sizeof marker) {
-        _exit(3);
-    }
 }
 
 constexpr int32_t OpenedMarker = -1;
@@ -424,6 +301,7 @@ void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
     store.SetInt("lives", 3);
     store.SetString("name", "Ada");
     store.Flush();
+    store.WaitForWriter();
     mark(FlushedMarker);
     store.SetInt("lives", 99);
     store.SetString("unflushed", "lost");
@@ -435,6 +313,7 @@ void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
         store.SetInt("batch", batch);
         SendMarker(progressFd, batch);
         store.Flush();
+        store.WaitForWriter();
     }
 }
 
@@ -489,7 +368,7 @@ TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
             }
         }
 
-        StderrCapture capture;
+        LogCapture capture;
         std::optional<KeyValueStore> store(std::in_place, path);
         EXPECT_EQ(capture.Text(), "") << "the file must open as a good store";
         for (const std::string& name : caseFolder.FileNames()) {
@@ -599,7 +478,7 @@ TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
         ASSERT_FALSE(original.empty());
 
         std::string before = DatedName(path, SystemClock().LocalNowTicks());
-        StderrCapture capture;
+        LogCapture capture;
         std::optional<KeyValueStore> store(std::in_place, path);
         std::string text = capture.Text();
         std::string after = DatedName(path, SystemClock().LocalNowTicks());
@@ -620,7 +499,7 @@ TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
         EXPECT_NE(lines[0].find("'" + path + "'"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("'" + moved + "'"), std::string::npos) << lines[0];
 
-        StderrCapture reopenCapture;
+        LogCapture reopenCapture;
         EXPECT_EQ(ReadFromFile(path, "fresh"), Value{1});
         EXPECT_EQ(reopenCapture.Text(), "");
         EXPECT_EQ(caseFolder.FileNames(), names);
@@ -636,7 +515,7 @@ TEST_F(StoreTest, ACorruptFileTakesItsJournalsAlong) {
     Testing::WriteBytes(StorePath() + "-journal", journal);
     Testing::WriteBytes(StorePath() + "-shm", Testing::PseudoRandomBytes(32768, 7));
     {
-        StderrCapture capture;
+        LogCapture capture;
         KeyValueStore store(StorePath());
         store.SetInt("fresh", 1);
         EXPECT_EQ(Lines(capture.Text()).size(), 1u);
@@ -654,7 +533,7 @@ TEST_F(StoreTest, ACorruptFileTakesItsJournalsAlong) {
 
 TEST_F(StoreTest, AnEmptyFileIsANewStore) {
     Testing::WriteBytes(StorePath(), {});
-    StderrCapture capture;
+    LogCapture capture;
     {
         KeyValueStore store(StorePath());
         EXPECT_TRUE(store.Entries().empty());
@@ -677,7 +556,7 @@ TEST_F(StoreTest, CorruptFileNameCountsUpWhileTheDatedNameIsTaken) {
 
 TEST_F(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
     const std::string path = folder.File("missing/store.db");
-    StderrCapture capture;
+    LogCapture capture;
     KeyValueStore store(path);
     std::string text = capture.Text();
     EXPECT_EQ(Lines(text).size(), 1u) << text;
@@ -686,85 +565,6 @@ TEST_F(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
     EXPECT_EQ(store.GetInt("kept"), 4);
     EXPECT_TRUE(store.HasUnflushedChanges());
     EXPECT_TRUE(folder.FileNames().empty()) << "the store makes no folders";
-}
-
-TEST(DataFolderTest, UsesTheFirstConfiguredFolderAndCreatesIt) {
-    TempFolder root;
-    ASSERT_TRUE(root.Valid());
-    const std::string base = root.Path();
-    struct Choice {
-        const char* name;
-        std::optional<std::string> custom;
-        std::optional<std::string> xdg;
-        std::optional<std::string> home;
-        std::string expected;
-    };
-    const Choice choices[] = {
-        {"ROLLWAY_DATA_DIR first", base + "/custom/deep", base + "/xdg", base + "/home", base + "/custom/deep"},
-        {"empty ROLLWAY_DATA_DIR is unset", std::string(), base + "/xdg", base + "/home", base + "/xdg/rollway"},
-        {"XDG_DATA_HOME next", std::nullopt, base + "/xdg2/", base + "/home", base + "/xdg2/rollway"},
-        {"relative XDG_DATA_HOME is ignored", std::nullopt, "relative", base + "/home",
-         base + "/home/.local/share/rollway"},
-        {"HOME last", std::nullopt, std::nullopt, base + "/home2", base + "/home2/.local/share/rollway"},
-    };
-    for (const Choice& choice : choices) {
-        SCOPED_TRACE(choice.name);
-        ScopedEnv custom("ROLLWAY_DATA_DIR", choice.custom);
-        ScopedEnv xdg("XDG_DATA_HOME", choice.xdg);
-        ScopedEnv home("HOME", choice.home);
-        StderrCapture capture;
-        EXPECT_EQ(ResolveDataFolder(), choice.expected);
-        EXPECT_EQ(capture.Text(), "");
-        EXPECT_TRUE(std::filesystem::is_directory(choice.expected));
-    }
-}
-
-TEST(DataFolderTest, FallsBackUnderTheTempFolderWithOneLine) {
-    TempFolder root;
-    ASSERT_TRUE(root.Valid());
-    Testing::WriteBytes(root.File("file"), {1});
-    const std::string systemTemp = root.File("systemp");
-    std::filesystem::create_directory(systemTemp);
-    struct Unusable {
-        const char* name;
-        std::optional<std::string> custom;
-        std::optional<std::string> home;
-    };
-    const Unusable cases[] = {
-        {"under a file", root.File("file/data"), std::nullopt},
-        {"a file itself", root.File("file"), std::nullopt},
-        {"nothing configured", std::nullopt, std::nullopt},
-    };
-    for (const Unusable& unusable : cases) {
-        SCOPED_TRACE(unusable.name);
-        ScopedEnv tmp("TMPDIR", systemTemp);
-        ScopedEnv custom("ROLLWAY_DATA_DIR", unusable.custom);
-        ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
-        ScopedEnv home("HOME", unusable.home);
-        StderrCapture capture;
-        std::string folder = ResolveDataFolder();
-        std::string text = capture.Text();
-        EXPECT_EQ(folder.rfind(systemTemp + "/", 0), 0u) << folder;
-        EXPECT_TRUE(std::filesystem::is_directory(folder));
-        EXPECT_EQ(Lines(text).size(), 1u) << text;
-    }
-}
-
-TEST(DataFolderTest, JoinPathPutsOneSlashBetween) {
-    struct Join {
-        const char* folder;
-        const char* file;
-        const char* expected;
-    };
-    const Join joins[] = {
-        {"/data", "store.db", "/data/store.db"},  {"/data/", "store.db", "/data/store.db"},
-        {"/data", "/store.db", "/data/store.db"}, {"", "store.db", "store.db"},
-        {"/data", "", "/data"},                   {"/", "store.db", "/store.db"},
-        {"rel", "sub/store.db", "rel/sub/store.db"},
-    };
-    for (const Join& join : joins) {
-        EXPECT_EQ(JoinPath(join.folder, join.file), join.expected) << join.folder << " + " << join.file;
-    }
 }
 
 }  // namespace

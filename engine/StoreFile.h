@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+using StoreValue = std::variant<int32_t, std::string>;
+using StoreValues = std::map<std::string, StoreValue, std::less<>>;
+
+// The changes of one flush: written in one transaction, all or nothing.
+struct StoreBatch {
+    bool deleteAll = false;
+    StoreValues changes;
+    bool fullSync = false;  // an explicit flush; a scheduled one rides on the log's ordering
+};
+
+// The SQLite file behind the key-value store: opening it with its layout and integrity checks,
+// the journal mode, moving a bad file aside with its sidecar files, and writing one batch. It never
+// reports; it returns what happened so that the store can report on the frame thread.
+class StoreFile {
+public:
+    enum class Access {
+        Writable,  // read and saving
+        ReadOnly,  // values read, saves off until a later Write can open it for writing
+        Closed,    // nothing read (locked or unreachable); a later Write retries the whole open
+        Refused,   // not a regular file: never touched
+    };
+
+    struct Opened {
+        Access access = Access::Closed;
+        StoreValues values;
+        std::vector<std::string> notes;  // one line each, for the store to report
+    };
+
+    struct Written {
+        bool ok = false;
+        int resultCode = 0;
+        std::string message;
+        bool reopened = false;
+        Access accessBefore = Access::Writable;
+        StoreValues valuesFound;  // when a Closed file was read for the first time
+    };
+
+    explicit StoreFile(std::string path);
+    ~StoreFile();
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    // Opens or creates the file and reads it; a file that is not a store is moved aside and an
+    // empty store starts in its place.
+    Opened Open();
+    // Writes the batch in one transaction, first opening the file for writing if it was not.
+    Written Write(const StoreBatch& batch);
+    Access CurrentAccess() const { return access; }
+    const std::string& Path() const { return path; }
+
+    // Where a corrupt file at path is moved: the dated name, or with "-1", "-2", ... while taken.
+    static std::string CorruptFileName(const std::string& path, int64_t localTicks);
+
+private:
+    struct Statements {
+        sqlite3_stmt* begin = nullptr;
+        sqlite3_stmt* commit = nullptr;
+        sqlite3_stmt* rollback = nullptr;
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_stmt* deleteAll = nullptr;
+    };
+
+    enum class Verdict { Ready, NotAStore, Unavailable, Refused };
+
+    struct Step {
+        Verdict verdict = Verdict::Ready;
+        std::string reason;
+    };
+
+    Step OpenForWriting(StoreValues& values);
+    Step OpenForReading(StoreValues& values);
+    Step ReadWith(int flags, const std::string& name, StoreValues& values);
+    Step CheckLayout(bool& isNew);
+    Step CheckIntegrity();
+    Step CreateLayout();
+    Step LoadEntries(StoreValues& values);
+    Step ConfigureJournal();
+    Step PrepareStatements();
+    Step Failure(int resultCode) const;
+    Step MoveAside(const std::string& reason, std::string& movedTo);
+    void Close();
+    int WriteChanges(const StoreBatch& batch);
+    int WriteValue(const std::string& key, const StoreValue& value);
+    void ChooseSync(bool fullSync);
+
+    std::string path;
+    sqlite3* db = nullptr;
+    Statements statements;
+    Access access = Access::Closed;
+    bool usesLog = false;
+    bool syncIsFull = false;
+};
+
+}  // namespace Engine

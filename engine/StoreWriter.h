@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/StoreFile.h"
+
+namespace Engine {
+
+// The thread that owns the store's SQLite file. The frame thread hands it batches and asks it to
+// retry; it never waits on the file's lock or a disk sync. The only lock between them guards the
+// hand-over itself, which the writer holds for a swap, never across file work.
+class StoreWriter {
+public:
+    // What the writer has to tell the frame thread, which alone may report or touch the cache.
+    struct News {
+        std::vector<std::string> lines;
+        StoreValues valuesFound;  // read from a file that could not be read at start
+        bool hasValuesFound = false;
+    };
+
+    explicit StoreWriter(std::unique_ptr<StoreFile> file);
+    // Drains: the last handed batch gets its write before the thread ends.
+    ~StoreWriter();
+    StoreWriter(const StoreWriter&) = delete;
+    StoreWriter& operator=(const StoreWriter&) = delete;
+
+    // Merges the batch into what waits to be written and wakes the writer; with an empty batch
+    // it only asks for another try of what failed.
+    void Hand(StoreBatch&& batch);
+    // True while anything handed over is not yet in the file.
+    bool HasWork() const { return hasWork.load(std::memory_order_acquire); }
+    // True when the last try failed and nothing is being tried now: the store schedules a retry.
+    bool Failed() const { return failed.load(std::memory_order_acquire); }
+    bool HasNews() const { return hasNews.load(std::memory_order_acquire); }
+    void TakeNews(News& news);
+    // Waits until every batch handed so far was tried once: for quitting and for tests.
+    void Drain();
+    // Stops the thread after a last try; what is then still unwritten is lost with the process.
+    void Stop();
+
+private:
+    void Run();
+    void WriteWaiting(StoreBatch& waiting);
+    void Tell(std::string line);
+
+    std::unique_ptr<StoreFile> file;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable tried;
+    StoreBatch incoming;
+    uint64_t handed = 0;
+    uint64_t done = 0;
+    bool stopping = false;
+    News news;
+    std::atomic<bool> hasWork{false};
+    std::atomic<bool> hasNews{false};
+    std::atomic<bool> failed{false};
+    std::bitset<256> reportedErrors;  // writer thread only
+    std::thread thread;
+};
+
+}  // namespace Engine
