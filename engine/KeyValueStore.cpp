@@ -119,7 +119,7 @@ void KeyValueStore::Tick(double realTimeSeconds) {
     HandOver(false);
 }
 
-bool KeyValueStore::HasUnflushedChanges() const { return dirtyCount > 0 || deleteAllPending || writer->HasWork(); }
+bool KeyValueStore::HasUnflushedChanges() const { return NeedsAFlush(); }
 
 void KeyValueStore::WaitForWriter() {
     writer->Drain();

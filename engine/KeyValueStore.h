@@ -60,7 +60,8 @@ public:
     // Flushes once the oldest unflushed change is FlushDelaySeconds old, timing a change from the
     // first Tick that sees it. A failed write is retried FlushDelaySeconds after it was handed over.
     void Tick(double realTimeSeconds);
-    // True while a change is not yet in the file, including changes the writer still holds.
+    // True while a change waits for a flush: not yet handed to the writer, or handed over and its
+    // write failed. A write in progress counts as flushed until it fails.
     bool HasUnflushedChanges() const;
     // Waits until the writer has tried everything handed over so far, then reports what it found.
     // For quitting and tests; a frame never calls it.

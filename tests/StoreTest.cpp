@@ -562,6 +562,7 @@ TEST_F(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
     EXPECT_EQ(Lines(text).size(), 1u) << text;
     store.SetInt("kept", 4);
     store.Flush();
+    store.WaitForWriter();
     EXPECT_EQ(store.GetInt("kept"), 4);
     EXPECT_TRUE(store.HasUnflushedChanges());
     EXPECT_TRUE(folder.FileNames().empty()) << "the store makes no folders";
