@@ -10,6 +10,8 @@
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 #include "track/EndPlatformController.h"
+#include "track/ItemController.h"
+#include "track/ObstacleController.h"
 #include "track/PlatformController.h"
 
 // Calls into classes that later work adds are marked "CALL SITE"; each names the class and
@@ -254,10 +256,18 @@ void GameManager::CreateNextPlatform() {
     }
 }
 
-int GameManager::ActivePlatformCount() const {
-    return static_cast<int>(std::count_if(listPlatformControl.begin(), listPlatformControl.end(),
-                                          [](const PlatformController* p) { return p->Owner().ActiveInHierarchy(); }));
+namespace {
+template <class T>
+int CountActive(const std::vector<T*>& pool) {
+    return static_cast<int>(
+        std::count_if(pool.begin(), pool.end(), [](const T* element) { return element->Owner().ActiveInHierarchy(); }));
 }
+}  // namespace
+
+int GameManager::ActivePlatformCount() const { return CountActive(listPlatformControl); }
+int GameManager::ActiveObstacleCount() const { return CountActive(listObstacleControl); }
+int GameManager::ActiveCoinCount() const { return CountActive(listCoinControl); }
+int GameManager::ActiveMagnetCount() const { return CountActive(listMagnetControl); }
 
 // ----- Pools -----
 
@@ -277,9 +287,9 @@ T* TakeFromPool(std::vector<T*>& pool, const Engine::ObjectTemplate& objectTempl
     return element;
 }
 
+// Placed first, activated second, so what the element does on activation sees its place.
 template <class T>
-T* PlaceFromPool(std::vector<T*>& pool, const Engine::ObjectTemplate& objectTemplate, Engine::Vec3 pos) {
-    T* element = TakeFromPool(pool, objectTemplate);
+T* Place(T* element, Engine::Vec3 pos) {
     element->Owner().SetPosition(pos);
     element->Owner().SetActive(true);
     return element;
@@ -287,9 +297,20 @@ T* PlaceFromPool(std::vector<T*>& pool, const Engine::ObjectTemplate& objectTemp
 }  // namespace
 
 PlatformController* GameManager::GetPlatformControl() { return TakeFromPool(listPlatformControl, *platformTemplate); }
+ObstacleController* GameManager::GetObstacleControl() { return TakeFromPool(listObstacleControl, *obstacleTemplate); }
+ItemController* GameManager::GetCoinControl() { return TakeFromPool(listCoinControl, *coinTemplate); }
+ItemController* GameManager::GetMagnetControl() { return TakeFromPool(listMagnetControl, *magnetTemplate); }
 Engine::ParticleEffect* GameManager::GetCoinExplode() { return TakeFromPool(listCoinExplode, *coinExplodeTemplate); }
 
+ObstacleController* GameManager::CreateObstacle(Engine::Vec3 pos) {
+    return Place(GetObstacleControl(), pos);
+}
+
+ItemController* GameManager::CreateCoin(Engine::Vec3 pos) { return Place(GetCoinControl(), pos); }
+
+ItemController* GameManager::CreateMagnet(Engine::Vec3 pos) { return Place(GetMagnetControl(), pos); }
+
 void GameManager::CreateCoinExplode(Engine::Vec3 pos) {
-    Engine::ParticleEffect* par = PlaceFromPool(listCoinExplode, *coinExplodeTemplate, pos);
+    Engine::ParticleEffect* par = Place(GetCoinExplode(), pos);
     StartSequence(PlayParticle(par));
 }

@@ -58,8 +58,9 @@ public:
     std::shared_ptr<Engine::Texture> LoadedScrenshot();
 
     void CreateNextPlatform();
-    // CALL SITE (track content): CreateObstacle, CreateCoin and CreateMagnet with their pools
-    // arrive with the obstacle and item classes; the fields and lists are here already.
+    ObstacleController* CreateObstacle(Engine::Vec3 pos);
+    ItemController* CreateCoin(Engine::Vec3 pos);
+    ItemController* CreateMagnet(Engine::Vec3 pos);
     void CreateCoinExplode(Engine::Vec3 pos);
 
     // Read-outs for tools and tests.
@@ -68,7 +69,14 @@ public:
     float PlatformZSize() const { return platformZSize; }
     Engine::Vec3 NextPlatformPos() const { return nextPlatformPos; }
     const std::vector<PlatformController*>& PlatformPool() const { return listPlatformControl; }
+    const std::vector<ObstacleController*>& ObstaclePool() const { return listObstacleControl; }
+    const std::vector<ItemController*>& CoinPool() const { return listCoinControl; }
+    const std::vector<ItemController*>& MagnetPool() const { return listMagnetControl; }
+    const std::vector<Engine::ParticleEffect*>& CoinExplodePool() const { return listCoinExplode; }
     int ActivePlatformCount() const;
+    int ActiveObstacleCount() const;
+    int ActiveCoinCount() const;
+    int ActiveMagnetCount() const;
 
     static constexpr const char* MaxPassedLevel_PPK = "MaxPassedLevel";
 
@@ -97,6 +105,9 @@ private:
     Engine::Sequence PlayParticle(Engine::ParticleEffect* par);
 
     PlatformController* GetPlatformControl();
+    ObstacleController* GetObstacleControl();
+    ItemController* GetCoinControl();
+    ItemController* GetMagnetControl();
     Engine::ParticleEffect* GetCoinExplode();
 
     static inline Engine::Ref<GameManager> instance;

@@ -47,8 +47,9 @@ void PlayerController::GameManager_GameStateChanged(GameState state) {
 
 void PlayerController::PlayerLiving() {
     SetPlayerState(PlayerState::Living);
+    // Every entry into Playing of a revived run protects the ball again, a resume included.
     if (GameManager::Instance()->IsRevived()) {
-        // CALL SITE (hazards): start the protection sequence EnablePlayer on the ball.
+        StartSequence(EnablePlayer());
     }
 }
 
@@ -164,6 +165,7 @@ void PlayerController::Probe() {
 
 void PlayerController::DieByObstacle() {
     SetPlayerState(PlayerState::Die);
+    deathCause = "obstacle";
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->obstacle, true, 1.0f);
@@ -172,29 +174,109 @@ void PlayerController::DieByObstacle() {
 
 void PlayerController::DieByFall() {
     SetPlayerState(PlayerState::Die);
+    deathCause = "fall";
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->fall, true, 1.0f);
     StartSequence(HandleFallDown());
 }
 
+bool PlayerController::RewardedVideoReady() const {
+    // CALL SITE (ad policy): return AdManager::Instance()->IsRewardedVideoAdReady(); until the
+    // ad policy lands no rewarded video is ever ready.
+    return false;
+}
+
+// A run is revived at most once: the ad is asked about only before that.
 void PlayerController::ReviveDecision() {
-    // CALL SITE (ad policy): when not revived yet and AdManager::Instance()->IsRewardedVideoAdReady(),
-    // GameManager::Instance()->Revive() offers the revive; until the ad policy lands no
-    // rewarded video is ever ready, so the game is over.
-    GameManager::Instance()->GameOver();
+    GameManager* manager = GameManager::Instance();
+    if (!manager->IsRevived() && RewardedVideoReady()) {
+        manager->Revive();
+    } else {
+        manager->GameOver();
+    }
+}
+
+void PlayerController::HideAfterDeath() {
+    meshRender->enabled = false;
+    magnet->SetActive(false);
+    trail->SetActive(false);
 }
 
 Engine::Sequence PlayerController::HandleHitObstacle() {
     co_await Engine::WaitFrame{};
     ReviveDecision();
-    // CALL SITE (hazards): the burst, the hidden model and the return to height 0.
+    HideAfterDeath();
+    playerExplode->Owner().SetActive(true);
+    playerExplode->Play();
+    co_await Engine::WaitSeconds{playerExplode->startLifetimeMultiplier};
+    playerExplode->Owner().SetActive(false);
+    Engine::Vec3 p = Owner().Position();
+    Owner().SetPosition({p.x, 0.0f, p.z});
 }
 
 Engine::Sequence PlayerController::HandleFallDown() {
     co_await Engine::WaitFrame{};
     ReviveDecision();
-    // CALL SITE (hazards): the sinking to y = -10 and the hidden model.
+    Engine::Vec3 startPos = Owner().Position();
+    Engine::Vec3 endPos{startPos.x, -10.0f, startPos.z};
+    // The ball sinks at its forward speed.
+    float moveTime = Engine::Vec3::Distance(startPos, endPos) / movingSpeed;
+    float t = 0.0f;
+    while (t < moveTime) {
+        t += Engine::Time::DeltaTime();
+        Owner().SetPosition(Engine::Vec3::Lerp(startPos, endPos, std::min(1.0f, t / moveTime)));
+        co_await Engine::WaitFrame{};
+    }
+    HideAfterDeath();
+    Owner().SetPosition({startPos.x, 0.0f, startPos.z});
+}
+
+// ----- Protection after a revive -----
+
+Engine::Sequence PlayerController::EnablePlayer() {
+    trail->SetActive(true);
+    isFlashing = true;
+    float time = flashingTime;
+    const float decreaseAmount = 0.03f;
+    while (time > 0.0f) {
+        time -= decreaseAmount;
+        meshRender->enabled = false;
+        co_await Engine::WaitSeconds{decreaseAmount};
+        meshRender->enabled = true;
+        co_await Engine::WaitSeconds{decreaseAmount};
+        time -= decreaseAmount;
+    }
+    isFlashing = false;
+}
+
+// ----- Magnet mode -----
+
+void PlayerController::EnableMagnetMode() {
+    // Not prolonged: a second magnet while it is on changes nothing.
+    if (isOnMagnetMode) {
+        return;
+    }
+    isOnMagnetMode = true;
+    magnet->SetActive(true);
+    StartSequence(CountDownMagnetMode());
+}
+
+// Runs on through pauses and deaths: only the visible ring is hidden at a death.
+Engine::Sequence PlayerController::CountDownMagnetMode() {
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->magnet, true, 1.0f);
+    float t = 0.0f;
+    while (t < magnetModeTime) {
+        float dt = Engine::Time::DeltaTime();
+        t += dt;
+        Engine::Vec3 angles = magnet->EulerAngles();
+        angles.y += 250.0f * dt;
+        magnet->SetEulerAngles(angles);
+        co_await Engine::WaitFrame{};
+    }
+    isOnMagnetMode = false;
+    magnet->SetActive(false);
 }
 
 // ----- Side step -----

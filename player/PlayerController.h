@@ -32,6 +32,8 @@ public:
     void SetMovingSpeed(float speed) { movingSpeed = speed; }
     void SetTurnTime(float time) { turnTime = time; }
     Engine::Vec3 GetSize() const { return meshRender->WorldBounds().size; }
+    // Switches magnet mode on for magnetModeTime; a magnet collected while it is on changes nothing.
+    void EnableMagnetMode();
 
     // Read-outs for tools and tests.
     float MovingSpeed() const { return movingSpeed; }
@@ -39,6 +41,9 @@ public:
     float CurrentJumpVelocity() const { return currentJumpVelocity; }
     bool IsMovingOnXAxis() const { return isMovingOnXAxis; }
     bool IsTouchDown() const { return isTouchDown; }
+    bool IsFlashing() const { return isFlashing; }
+    // How the ball died in this scene load: "obstacle", "fall", or none.
+    const char* DeathCause() const { return deathCause; }
 
 protected:
     void OnCreate() override;
@@ -63,10 +68,14 @@ private:
     void DieByObstacle();
     void DieByFall();
     void ReviveDecision();
+    bool RewardedVideoReady() const;
+    void HideAfterDeath();
 
     Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
     Engine::Sequence HandleHitObstacle();
     Engine::Sequence HandleFallDown();
+    Engine::Sequence EnablePlayer();
+    Engine::Sequence CountDownMagnetMode();
 
     static inline Engine::Ref<PlayerController> instance;
 
@@ -80,4 +89,5 @@ private:
     bool isTouchDown = false;
     bool isMovingOnXAxis = false;
     bool isFlashing = false;
+    const char* deathCause = nullptr;
 };

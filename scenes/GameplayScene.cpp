@@ -1,17 +1,24 @@
 #include "scenes/GameplayScene.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
+#include "scenes/BallShadow.h"
 #include "scenes/FollowBehind.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameplayTuning.h"
+#include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 #include "track/EndPlatformController.h"
+#include "track/ItemController.h"
 #include "track/ObjectReseter.h"
+#include "track/ObstacleController.h"
 #include "track/PlatformController.h"
 
 namespace {
@@ -21,9 +28,14 @@ constexpr float GroundThickness = 0.5f;
 // Lanes abut, so a ball between two lanes during a side step still has ground under it.
 constexpr float LaneWidth = 2.0f;
 constexpr float BallRadius = 0.5f;
-// The recycling trigger sits this far behind the ball: more than a platform's length, so a
-// platform is retired only once the ball has left it.
-constexpr float ReseterDistance = PlatformLength + 2.0f;
+// The recycling trigger sits this far behind the ball. It meets a platform's back edge first,
+// so the platform's front edge is then a platform's length nearer the ball: that edge must be
+// behind the camera (8.5 behind the ball, plus up to a unit of follow lag) before it goes.
+constexpr float ReseterDistance = 2.0f * PlatformLength + 4.0f;
+// The ground pieces' centres lie this far below the platform's origin; items stand 0.2 above
+// that centre, so their models are raised to float at the ball's height.
+constexpr float GroundCentreDepth = GroundThickness * 0.5f;
+constexpr float ItemRise = BallRadius + GroundCentreDepth - 0.2f;
 // Ground beyond the end wall: the ball rolls on while the screen fades and the scene reloads.
 constexpr int RunOffSegments = 6;
 constexpr float EndWallHeight = 16.0f;
@@ -61,20 +73,139 @@ const Engine::ObjectTemplate& PlatformTemplate() {
         for (float lane : {-2.0f, 0.0f, 2.0f}) {
             auto& piece = root.CreateChild("Ground");
             // The ground's top is the platform's origin: half a ball below the ball's centre.
-            piece.SetLocalPosition({lane, -GroundThickness * 0.5f, 0.0f});
+            piece.SetLocalPosition({lane, -GroundCentreDepth, 0.0f});
             controller.grounds.push_back(&AddModel(piece, groundMesh, ground));
             AddBox(piece, {LaneWidth, GroundThickness, PlatformLength}, "Respawn");
+        }
+        // Dark seams between the lanes and along the edges, whatever the band's ground colour.
+        const Engine::Mesh& seamMesh = MeshOnce(Engine::Mesh::Box("lane-seam", {0.08f, 0.01f, PlatformLength}));
+        Engine::Material& seam = Assets().MaterialNamed("LaneSeam", {0.05f, 0.05f, 0.12f, 0.45f});
+        for (float x : {-3.0f, -1.0f, 1.0f, 3.0f}) {
+            auto& line = root.CreateChild("LaneSeam");
+            line.SetLocalPosition({x, 0.006f, 0.0f});
+            AddModel(line, seamMesh, seam);
         }
     });
 }
 
+// A block standing on a dark base, both on the ground piece: the block takes the band's
+// obstacle colour through the shared material, the base keeps it apart from any ground.
+const Engine::ObjectTemplate& ObstacleTemplate() {
+    return Assets().AddTemplate("Obstacle", [](Engine::GameObject& root) {
+        constexpr Engine::Vec3 BlockSize{1.6f, 1.2f, 1.0f};
+        Engine::Material& material = Assets().MaterialNamed("Obstacle", {0.95f, 0.35f, 0.35f, 1});
+        auto& controller = root.AddComponent<ObstacleController>();
+        auto& base = root.CreateChild("Base");
+        base.SetLocalPosition({0.0f, GroundCentreDepth + 0.03f, 0.0f});
+        AddModel(base, MeshOnce(Engine::Mesh::Box("obstacle-base", {1.8f, 0.06f, 1.2f})),
+                 Assets().MaterialNamed("ObstacleBase", {0.08f, 0.06f, 0.10f, 1}));
+        auto& block = root.CreateChild("Block");
+        Engine::Vec3 blockCentre{0.0f, GroundCentreDepth + 0.06f + BlockSize.y * 0.5f, 0.0f};
+        block.SetLocalPosition(blockCentre);
+        controller.meshRender = &AddModel(block, MeshOnce(Engine::Mesh::Box("obstacle-block", BlockSize)), material);
+        // On the root, so the recycling trigger retires the whole obstacle.
+        AddBox(root, BlockSize, "Finish").center = blockCentre;
+    });
+}
+
+// A flat gold disc standing upright, facing the ball, at the ball's height.
+const Engine::ObjectTemplate& CoinTemplate() {
+    return Assets().AddTemplate("Coin", [](Engine::GameObject& root) {
+        auto& item = root.AddComponent<ItemController>();
+        item.itemType = ItemType::COIN;
+        auto& disc = root.CreateChild("Disc");
+        disc.SetLocalPosition({0.0f, ItemRise, 0.0f});
+        disc.SetEulerAngles({90.0f, 0.0f, 0.0f});
+        item.meshRender = &AddModel(disc, MeshOnce(Engine::Mesh::Cylinder("coin", 0.35f, 0.08f, 20)),
+                                    Assets().MaterialNamed("Coin", {1.0f, 0.80f, 0.10f, 1}));
+        AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
+    });
+}
+
+// A red horseshoe, open side down, with silver tips.
+const Engine::ObjectTemplate& MagnetTemplate() {
+    return Assets().AddTemplate("Magnet", [](Engine::GameObject& root) {
+        auto& item = root.AddComponent<ItemController>();
+        item.itemType = ItemType::MAGNET;
+        Engine::Material& red = Assets().MaterialNamed("MagnetRed", {0.90f, 0.10f, 0.12f, 1});
+        Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
+        auto& shoe = root.CreateChild("Horseshoe");
+        shoe.SetLocalPosition({0.0f, ItemRise, 0.0f});
+        auto& bridge = shoe.CreateChild("Bridge");
+        bridge.SetLocalPosition({0.0f, 0.28f, 0.0f});
+        item.meshRender = &AddModel(bridge, MeshOnce(Engine::Mesh::Box("magnet-bridge", {0.72f, 0.16f, 0.2f})), red);
+        const Engine::Mesh& leg = MeshOnce(Engine::Mesh::Box("magnet-leg", {0.18f, 0.40f, 0.2f}));
+        const Engine::Mesh& end = MeshOnce(Engine::Mesh::Box("magnet-tip", {0.18f, 0.14f, 0.2f}));
+        for (float x : {-0.27f, 0.27f}) {
+            auto& side = shoe.CreateChild("Leg");
+            side.SetLocalPosition({x, 0.0f, 0.0f});
+            AddModel(side, leg, red);
+            auto& pole = shoe.CreateChild("Tip");
+            pole.SetLocalPosition({x, -0.27f, 0.0f});
+            AddModel(pole, end, tip);
+        }
+        AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
+    });
+}
+
+// Gold sparks where a coin was.
 const Engine::ObjectTemplate& CoinExplodeTemplate() {
     return Assets().AddTemplate("CoinExplode", [](Engine::GameObject& root) {
         auto& burst = root.AddComponent<Engine::ParticleEffect>();
         burst.startLifetimeMultiplier = 0.5f;
         burst.startSpeed = 3.0f;
+        burst.startSize = 0.14f;
+        burst.particleCount = 20;
         burst.color = {1.0f, 0.85f, 0.2f, 1.0f};
     });
+}
+
+// A ring of alternating red and white blocks around the ball; it spins while magnet mode is on.
+void BuildMagnetRing(Engine::GameObject& magnet) {
+    const Engine::Mesh& block = MeshOnce(Engine::Mesh::Box("magnet-ring-block", {0.22f, 0.14f, 0.22f}));
+    Engine::Material& red = Assets().MaterialNamed("MagnetRingRed", {0.95f, 0.15f, 0.15f, 0.9f});
+    Engine::Material& white = Assets().MaterialNamed("MagnetRingWhite", {0.95f, 0.95f, 1.0f, 0.9f});
+    constexpr int Blocks = 12;
+    constexpr float Radius = 0.95f;
+    for (int i = 0; i < Blocks; ++i) {
+        float angle = 2.0f * Engine::Math::Pi * static_cast<float>(i) / static_cast<float>(Blocks);
+        auto& piece = magnet.CreateChild("RingBlock");
+        piece.SetLocalPosition({Radius * std::cos(angle), 0.0f, Radius * std::sin(angle)});
+        piece.SetEulerAngles({0.0f, -angle / Engine::Math::DegToRad, 0.0f});
+        AddModel(piece, block, i % 2 == 0 ? red : white);
+    }
+}
+
+// A flat streak behind the ball, fading with distance. It hangs at the ball's lowest point: on
+// the ground while the ball rolls, up with the ball while it jumps.
+void BuildTrail(Engine::GameObject& trail) {
+    trail.SetLocalPosition({0.0f, -BallRadius + 0.015f, 0.0f});
+    constexpr int Segments = 6;
+    constexpr float SegmentLength = 0.4f;
+    for (int i = 0; i < Segments; ++i) {
+        float fade = 1.0f - static_cast<float>(i) / static_cast<float>(Segments);
+        auto& segment = trail.CreateChild("TrailSegment");
+        segment.SetLocalPosition({0.0f, 0.0f, -BallRadius * 0.6f - SegmentLength * (static_cast<float>(i) + 0.5f)});
+        segment.SetLocalScale({0.25f + 0.45f * fade, 1.0f, 1.0f});
+        std::string name = "Trail" + std::to_string(i);
+        AddModel(segment, MeshOnce(Engine::Mesh::Box("trail-segment", {1.0f, 0.01f, SegmentLength})),
+                 Assets().MaterialNamed(name, {1.0f, 1.0f, 1.0f, 0.55f * fade}));
+    }
+}
+
+// Concentric discs, darkest in the middle: a soft edge without a texture.
+void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
+    auto& shadow = scene.CreateObject("BallShadow");
+    auto& follow = shadow.AddComponent<BallShadow>();
+    follow.ball = &ball.Owner();
+    follow.ballModel = ball.meshRender;
+    follow.restingDepth = BallRadius;
+    Engine::Material& shade = Assets().MaterialNamed("Shadow", {0.0f, 0.0f, 0.05f, 0.22f});
+    for (float radius : {0.52f, 0.42f, 0.30f}) {
+        auto& ring = shadow.CreateChild("ShadowDisc");
+        std::string name = "shadow-" + std::to_string(static_cast<int>(radius * 100.0f));
+        AddModel(ring, MeshOnce(Engine::Mesh::Cylinder(name, radius, 0.002f, 24)), shade);
+    }
 }
 
 PlayerController& BuildBall(Engine::Scene& scene) {
@@ -88,20 +219,19 @@ PlayerController& BuildBall(Engine::Scene& scene) {
     controller.meshFilter = model.GetComponent<Engine::MeshHolder>();
 
     auto& magnet = ball.CreateChild("Magnet");
-    AddModel(magnet, MeshOnce(Engine::Mesh::Cylinder("magnet-ring", 1.1f, 0.1f, 24)),
-             Assets().MaterialNamed("MagnetField", {0.4f, 0.7f, 1.0f, 0.5f}));
+    BuildMagnetRing(magnet);
     controller.magnet = &magnet;
 
     auto& trail = ball.CreateChild("Trail");
-    trail.SetLocalPosition({0.0f, -0.2f, -0.9f});
-    AddModel(trail, MeshOnce(Engine::Mesh::Box("trail", {0.5f, 0.1f, 1.2f})),
-             Assets().MaterialNamed("Trail", {1.0f, 1.0f, 1.0f, 0.6f}));
+    BuildTrail(trail);
     controller.trail = &trail;
 
     auto& explode = ball.CreateChild("Explode");
     auto& burst = explode.AddComponent<Engine::ParticleEffect>();
     burst.startLifetimeMultiplier = 1.0f;
-    burst.particleCount = 32;
+    burst.startSpeed = 5.0f;
+    burst.startSize = 0.3f;
+    burst.particleCount = 40;
     burst.color = {1.0f, 1.0f, 1.0f, 1.0f};
     controller.playerExplode = &burst;
     return controller;
@@ -165,6 +295,7 @@ void BuildServices(Engine::Scene& scene) {
     AssignGameSounds(sound.AddComponent<ZarvoGames::SoundManager>());
     scene.CreateObject("DailyRewardManager").AddComponent<ZarvoGames::DailyRewardManager>();
     scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
+    scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
 }
 
 }  // namespace
@@ -176,12 +307,15 @@ void BuildGameplayScene(Engine::Scene& scene) {
     BuildCamera(scene);
     manager.endPlatformControl = &BuildFinishPlatform(scene);
     BuildReseter(scene, ball.Owner());
+    BuildShadow(scene, ball);
 
     manager.savedLevels = GameplayCheckpointLevels();
     manager.levelsData = GameplayLevelBands();
     manager.platformTemplate = &PlatformTemplate();
+    manager.obstacleTemplate = &ObstacleTemplate();
+    manager.coinTemplate = &CoinTemplate();
+    manager.magnetTemplate = &MagnetTemplate();
     manager.coinExplodeTemplate = &CoinExplodeTemplate();
-    // CALL SITE (track content): obstacleTemplate, coinTemplate and magnetTemplate.
     manager.groundMaterial = &Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
     manager.obstacleMaterial = &Assets().MaterialNamed("Obstacle", {0.95f, 0.35f, 0.35f, 1});
 }

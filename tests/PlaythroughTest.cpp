@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -5,6 +6,7 @@
 
 #include "app/SimRunner.h"
 #include "tests/GameplayTestSupport.h"
+#include "track/ObstacleController.h"
 #include "track/PlatformController.h"
 
 namespace {
@@ -31,37 +33,105 @@ protected:
         }
         return currentEnd - z < ahead && nextStart > currentEnd + 0.01f;
     }
+
+    // True when an obstacle covers lane `laneX` (a ball's width either side counted) anywhere
+    // between `fromZ` and `toZ`. A sliding obstacle counts as covering its whole path.
+    bool LaneBlocked(float laneX, float fromZ, float toZ) {
+        for (ObstacleController* obstacle : Manager().ObstaclePool()) {
+            if (!obstacle->Owner().ActiveInHierarchy()) {
+                continue;
+            }
+            Engine::Bounds box = obstacle->Owner().GetComponent<Engine::BoxCollider>()->WorldBounds();
+            float reach = obstacle->IsSliding() ? 2.0f : 0.0f;
+            bool acrossLane = laneX + 0.5f > box.Min().x - reach && laneX - 0.5f < box.Max().x + reach;
+            bool alongTrack = box.Max().z > fromZ && box.Min().z < toZ;
+            if (acrossLane && alongTrack) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // What the bot does this frame; it takes two frames for a swipe.
+    enum class Move { None, Jump, HighJump, Left, Right };
+    Move ChooseMove() {
+        Engine::Vec3 ball = Ball().Owner().Position();
+        bool grounded = ball.y == 0.0f;
+        float speed = Ball().MovingSpeed();
+        if (grounded && GapAhead(1.0f)) {
+            return Move::Jump;
+        }
+        if (Ball().IsMovingOnXAxis()) {
+            return Move::None;
+        }
+        float lane = std::round(ball.x);
+        // Far enough ahead to finish a side step before the obstacle; a step needs its new lane
+        // clear from just behind the ball, where the sideways probes look.
+        float stepTime = Ball().TurnTime() + 3.0f / 60.0f;
+        if (!LaneBlocked(lane, ball.z, ball.z + speed * stepTime + 1.0f)) {
+            return Move::None;
+        }
+        for (float side : {-2.0f, 2.0f}) {
+            float target = lane + side;
+            if (target >= -2.0f && target <= 2.0f && !LaneBlocked(target, ball.z - 1.0f, ball.z + speed * 0.6f + 2.0f)) {
+                return side < 0.0f ? Move::Left : Move::Right;
+            }
+        }
+        // Boxed in: as high as a swipe goes, as late as still clears it.
+        return grounded && LaneBlocked(lane, ball.z, ball.z + 1.5f) ? Move::HighJump : Move::None;
+    }
 };
 
-// The real first level with its gaps, played from the play request to the reload of the
-// next level by a bot that swipes up before each gap.
-TEST_F(PlaythroughTest, ABotJumpsEveryGapOfLevelOneAndTheNextLevelStartsAtOnce) {
+// The real first level with its gaps and obstacles, played from the play request to the
+// reload of the next level by a bot that steps around obstacles and swipes up before each gap.
+TEST_F(PlaythroughTest, ABotStepsAroundObstaclesJumpsGapsAndTheNextLevelStartsAtOnce) {
     Load();
     Frames(1);
     ASSERT_EQ(GameManager::CurrentLevel(), 1);
     Manager().PlayingGame();
     int jumps = 0;
+    int steps = 0;
     for (int frame = 0; frame < 60 * 60 && Runtime().SceneLoadCount() == 1; ++frame) {
-        bool grounded = Ball().Owner().Position().y == 0.0f;
-        if (Manager().GetGameState() == GameState::Playing && grounded && GapAhead(1.0f)) {
-            Swipe(0.0f, 1.0f, 0.0f, 2.5f);
-            ++jumps;
-        } else {
-            Frames(1);
+        Move move = Manager().GetGameState() == GameState::Playing ? ChooseMove() : Move::None;
+        switch (move) {
+            case Move::Jump:
+                Swipe(0.0f, 1.0f, 0.0f, 2.5f);
+                ++jumps;
+                break;
+            case Move::HighJump:
+                Swipe(0.0f, 1.0f, 0.0f, 5.0f);
+                ++jumps;
+                break;
+            case Move::Left:
+                Swipe(-0.5f, 1.0f, -1.5f, 1.0f);
+                ++steps;
+                break;
+            case Move::Right:
+                Swipe(0.5f, 1.0f, 1.5f, 1.0f);
+                ++steps;
+                break;
+            case Move::None:
+                Frames(1);
+                break;
         }
         if (Runtime().SceneLoadCount() == 1) {
-            ASSERT_NE(Ball().GetPlayerState(), PlayerState::Die) << "died at z " << Ball().Owner().Position().z;
+            ASSERT_NE(Ball().GetPlayerState(), PlayerState::Die)
+                << "died at x " << Ball().Owner().Position().x << " z " << Ball().Owner().Position().z << " by "
+                << Ball().DeathCause();
         }
     }
     EXPECT_EQ(Runtime().SceneLoadCount(), 2u);
     EXPECT_EQ(GameManager::CurrentLevel(), 2);
     EXPECT_TRUE(GameManager::IsRestart());
+    EXPECT_GT(steps, 0) << "the first level has obstacles to step around";
+    EXPECT_GT(jumps, 0) << "and gaps to jump";
     Frames(1);
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing) << "a reloaded scene plays at once";
     // The ball's own first frame ran before the run controller's entered Playing.
     EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Living);
     EXPECT_EQ(announced.back(), GameState::Playing);
     RecordProperty("jumps", jumps);
+    RecordProperty("steps", steps);
 }
 
 TEST(SimTest, TheRunnerReportsTheRunAsJson) {
@@ -86,7 +156,7 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     EXPECT_EQ(report.traceLines.size(), 240u);
     EXPECT_NEAR(report.ballPosition.x, 2.0f, 1e-4f);
     std::string json = report.ToJson();
-    EXPECT_NE(json.find("\"store\": {\"MaxPassedLevel\": 1}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"store\": {\"MaxPassedLevel\": 1"), std::string::npos) << json;
     EXPECT_NE(json.find("\"currentLevel\": 1"), std::string::npos);
 
     // The executable prints the same summary.

@@ -4,15 +4,16 @@
 
 #include "engine/Engine.h"
 
-// One platform of the track: three ground pieces, one per lane.
+class GameManager;
+class ItemController;
+
+// One platform of the track: a row of ground pieces, one per lane. A platform with content
+// fills itself with obstacles, then coins, then magnets, at most one object per frame.
 class PlatformController final : public Engine::Component {
 public:
     std::vector<Engine::MeshRenderer*> grounds;
 
-    // Fills the platform with obstacles, coins and magnets.
-    // CALL SITE (track content): starts the filling sequence `HandlingPlatform` with these four
-    // values; until the obstacle and item classes land it keeps them and places nothing, which
-    // is what the filling does with frequencies of 0.
+    // Starts the filling; its first object is placed inside this call.
     void HandlePlatform(float obstacleFrequency, float coinFrequency, float magnetFrequency, float obstacleZScale);
 
     // What the last HandlePlatform asked for, for tools and tests.
@@ -24,10 +25,26 @@ public:
         bool filled = false;
     };
     const Request& LastRequest() const { return lastRequest; }
+    bool IsFilling() const { return filling.IsRunning(); }
 
 protected:
     void OnActivate() override { lastRequest = {}; }
 
 private:
+    Engine::Sequence HandlingPlatform(float obstacleFrequency, float coinFrequency, float magnetFrequency,
+                                      float obstacleZScale);
+    size_t DrawFreeGround();
+    // One trial each: false when the frequency test failed and nothing was placed.
+    bool TryPlaceObstacle(float obstacleFrequency, float obstacleZScale);
+    bool TryPlaceItem(float frequency, ItemController* (GameManager::*create)(Engine::Vec3));
+
     Request lastRequest;
+    Engine::SequenceHandle filling;
+    // The filling's state between frames; kept as members so reuse costs no allocation.
+    std::vector<Engine::Vec3> listGroundPos;
+    float zGroundSize = 0.0f;
+    int obstacleNumber = 0;
+    Engine::Vec3 previousDir;
+    int coinNumber = 0;
+    int magnetNumber = 0;
 };
