@@ -172,6 +172,21 @@ std::optional<PngSize> ReadPngSize(const std::vector<uint8_t>& bytes) {
     return PngSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+// stb copies from a null buffer (undefined behaviour) when the first pixel data chunk is
+// empty; no encoder writes one, so such a file is refused.
+bool FirstPixelChunkIsEmpty(const std::vector<uint8_t>& bytes) {
+    constexpr size_t ChunkOverhead = 12;  // length, type, checksum
+    size_t offset = 8;
+    while (offset + 8 <= bytes.size()) {
+        uint32_t length = ReadBigEndian32(bytes.data() + offset);
+        if (std::memcmp(bytes.data() + offset + 4, "IDAT", 4) == 0) {
+            return length == 0;
+        }
+        offset += ChunkOverhead + length;
+    }
+    return false;
+}
+
 // Above what a real image of this size needs at any step: 8 bytes a pixel (16-bit RGBA), the
 // filter byte of each row, twice over because stb doubles a growing buffer; and twice the file,
 // which bounds the buffer stb gathers the compressed chunks in.
@@ -224,6 +239,10 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
 std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes) {
     std::optional<PngSize> size = ReadPngSize(bytes);
     if (!size) {
+        return std::nullopt;
+    }
+    if (FirstPixelChunkIsEmpty(bytes)) {
+        Log::Warn("cannot decode a PNG image of %zu bytes: its first pixel data chunk is empty", bytes.size());
         return std::nullopt;
     }
     Texture texture;

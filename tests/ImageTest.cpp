@@ -233,6 +233,14 @@ TEST_F(ImageTest, BadBytesDecodeToNothingWithOneLine) {
                  0, 0, 0, 0, 4, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},
         {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, 1,
                  0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'}},
+        {"png whose first pixel data chunk is empty", [] {
+             PngSpec spec{1, 1, 8, 0, false, {9}, {}, {}};
+             std::vector<uint8_t> png = PngHeaderOnly(spec);
+             AppendChunk(png, "IDAT", {});
+             AppendChunk(png, "IDAT", StoredZlib(ScanlineData(spec)));
+             AppendChunk(png, "IEND", {});
+             return png;
+         }()},
         {"png chunks behind another signature", [&] {
              std::vector<uint8_t> bytes = valid;
              bytes[1] = 'J';
