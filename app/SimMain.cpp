@@ -6,13 +6,19 @@
 int main(int argc, char** argv) {
     Engine::Log::SetPrefix("rollway-sim");
     SimOptions options;
-    if (!ParseSimOptions(argc, argv, options)) {
-        return 2;
+    switch (ParseSimOptions(argc, argv, options)) {
+        case SimCommand::ShowHelp: std::fputs(SimUsage(), stdout); return 0;
+        case SimCommand::Refuse: return 2;
+        case SimCommand::Run: break;
     }
-    SimReport report = RunSimulation(options);
-    for (const std::string& line : report.traceLines) {
-        std::printf("%s\n", line.c_str());
+    SimTraceSink printLine;
+    if (options.trace) {
+        printLine = [](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        };
     }
+    SimReport report = RunSimulation(options, printLine);
     std::fputs(report.ToJson().c_str(), stdout);
     return 0;
 }

@@ -1,9 +1,32 @@
 #include "scenes/GameScenes.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/Runtime.h"
 #include "scenes/GameplayScene.h"
 
+namespace {
+
+struct GameScene {
+    const char* name;
+    void (*build)(Engine::Scene& scene);
+};
+
+// CALL SITE (character carousel): the "Character" scene joins this table when it lands.
+constexpr GameScene gameScenes[] = {
+    {"Gameplay", BuildGameplayScene},
+};
+
+}  // namespace
+
 void RegisterGameScenes(Engine::Runtime& runtime) {
-    runtime.RegisterScene("Gameplay", BuildGameplayScene);
-    // CALL SITE (character carousel): the "Character" scene registers here when it lands.
+    for (const GameScene& scene : gameScenes) {
+        runtime.RegisterScene(scene.name, scene.build);
+    }
+}
+
+bool IsGameScene(std::string_view sceneName) {
+    return std::any_of(std::begin(gameScenes), std::end(gameScenes),
+                       [sceneName](const GameScene& scene) { return sceneName == scene.name; });
 }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 namespace Engine {
 class Runtime;
 }
 
-// Registers the builders of the game's two scenes, "Gameplay" and "Character".
+// Registers the builders of the game's scenes ("Gameplay"; "Character" when it lands).
 void RegisterGameScenes(Engine::Runtime& runtime);
+
+// Whether RegisterGameScenes registers a scene by that name, so a tool can refuse a wrong name
+// before it builds anything.
+bool IsGameScene(std::string_view sceneName);

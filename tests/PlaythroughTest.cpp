@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/SimRunner.h"
 #include "tests/GameplayTestSupport.h"
@@ -147,13 +149,14 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     std::optional<InputScript> input = InputScript::FromFile(inputPath);
     ASSERT_TRUE(input.has_value());
     options.input = std::move(*input);
-    SimReport report = RunSimulation(options);
+    std::vector<std::string> traceLines;
+    SimReport report = RunSimulation(options, [&traceLines](std::string_view line) { traceLines.emplace_back(line); });
     EXPECT_EQ(report.framesRun, 240u);
     ASSERT_GE(report.stateChanges.size(), 2u);
     EXPECT_EQ(report.stateChanges[0].state, GameState::Prepare);
     EXPECT_EQ(report.stateChanges[0].frame, 1u);
     EXPECT_EQ(report.stateChanges[1].state, GameState::Playing);
-    EXPECT_EQ(report.traceLines.size(), 240u);
+    EXPECT_EQ(traceLines.size(), 240u);
     EXPECT_NEAR(report.ballPosition.x, 2.0f, 1e-4f);
     std::string json = report.ToJson();
     EXPECT_NE(json.find("\"store\": {\"MaxPassedLevel\": 1"), std::string::npos) << json;
@@ -167,6 +170,56 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     printed << std::ifstream(folder.Path() + "/out.json").rdbuf();
     EXPECT_NE(printed.str().find("\"frames\": 5"), std::string::npos) << printed.str();
     EXPECT_NE(printed.str().find("\"gameState\": \"Prepare\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The summary and the trace agree on when things happened: the play press is in the frame whose
+// line first shows Playing, and a reload frame shows the load, not the new scene's defaults.
+TEST(SimTest, TheTraceAndTheSummaryTellTheSameStory) {
+    TempFolder folder;
+    SimOptions options;
+    options.frames = 900;
+    options.seed = 5;
+    options.pressPlay = true;
+    options.dataFolder = folder.Path();
+    std::optional<InputScript> input = InputScript::FromText("30 down 540 800\n31 up 900 800\n");
+    ASSERT_TRUE(input.has_value());
+    options.input = std::move(*input);
+    std::vector<std::string> traceLines;
+    SimReport report = RunSimulation(options, [&traceLines](std::string_view line) { traceLines.emplace_back(line); });
+    ASSERT_EQ(traceLines.size(), 900u);
+
+    auto firstLineWith = [&traceLines](const std::string& text) -> uint64_t {
+        for (size_t i = 0; i < traceLines.size(); ++i) {
+            if (traceLines[i].find(text) != std::string::npos) {
+                return i + 1;
+            }
+        }
+        return 0;
+    };
+    ASSERT_GE(report.stateChanges.size(), 2u);
+    EXPECT_EQ(report.stateChanges[1].state, GameState::Playing);
+    EXPECT_EQ(firstLineWith(" game Playing "), report.stateChanges[1].frame);
+
+    ASSERT_EQ(report.sceneLoads.size(), 2u) << "the level is passed and the scene reloaded";
+    uint64_t reload = report.sceneLoads[1].frame;
+    EXPECT_EQ(traceLines[reload - 1], "frame " + std::to_string(reload) + " load Gameplay");
+    uint64_t gameOver = 0;
+    for (const SimReport::StateChange& change : report.stateChanges) {
+        if (change.state == GameState::GameOver) {
+            gameOver = change.frame;
+        }
+    }
+    ASSERT_GT(gameOver, reload) << "the second level ends in a game over";
+    EXPECT_EQ(firstLineWith(" game GameOver "), gameOver) << "a trace line shows a game over that did not happen";
+
+    // The level played is the second; the manager's level is then the one the next run starts at.
+    EXPECT_EQ(report.levelPlayed, 2);
+    EXPECT_EQ(report.currentLevel, 1);
+    EXPECT_TRUE(report.hasLevelPlayed);
 }
 
 }  // namespace

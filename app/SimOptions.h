@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/InputScript.h"
+
+// What `rollway-sim` is asked to do. The defaults are the ones --help shows.
+struct SimOptions {
+    std::string scene = "Gameplay";
+    uint64_t seed = 1;
+    uint64_t frames = 600;
+    float frameTime = 1.0f / 60.0f;
+    std::string inputFile;
+    InputScript input;  // read from inputFile while the options are parsed
+    std::string dataFolder;
+    bool pressPlay = false;
+    bool trace = false;
+};
+
+enum class SimCommand { Run, ShowHelp, Refuse };
+
+// Reads the command line strictly: a value that is not exactly what the option takes, an
+// unknown scene or an input script that cannot be read is Refuse, with one line through
+// Engine::Log saying why; nothing has been run or opened by then.
+SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options);
+
+// The --help text: the synopsis and what every option does, with its default.
+const char* SimUsage();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "flow/GameState.h"
+
+// What one `rollway-sim` run saw; ToJson is the summary it prints.
+struct SimReport {
+    struct StateChange {
+        uint64_t frame;
+        GameState state;
+    };
+    struct SceneLoad {
+        uint64_t frame;
+        std::string scene;
+    };
+    struct StoreEntry {
+        std::string key;
+        bool isInt;
+        int32_t intValue;
+        std::string stringValue;
+    };
+
+    uint64_t framesRun = 0;
+    // False when there is none, or when the last frame loaded the scene and its objects have not
+    // run yet: their fields then hold defaults, not states the run reached.
+    bool hasGameManager = false;
+    GameState gameState = GameState::Prepare;
+    bool hasBall = false;
+    PlayerState ballState = PlayerState::Prepare;
+    bool hasBallPosition = false;
+    Engine::Vec3 ballPosition;
+    // The game manager's level: the one being played, and after a pass or a game over the one
+    // the next run starts at.
+    int currentLevel = 0;
+    // The level of the last run that started playing, if any did.
+    bool hasLevelPlayed = false;
+    int levelPlayed = 0;
+    int activePlatforms = 0;
+    bool finishPlaced = false;
+    std::vector<StateChange> stateChanges;
+    std::vector<SceneLoad> sceneLoads;
+    std::vector<StoreEntry> store;
+
+    std::string ToJson() const;
+};

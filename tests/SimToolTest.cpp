@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/TestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadWhole(const std::string& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+std::string Quoted(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+ToolRun RunSim(const TempFolder& folder, const std::vector<std::string>& args) {
+    std::string command = ROLLWAY_SIM_PATH;
+    for (const std::string& arg : args) {
+        command += " " + Quoted(arg);
+    }
+    command += " >" + folder.File("out.txt") + " 2>" + folder.File("err.txt") + " </dev/null";
+    int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWhole(folder.File("out.txt"));
+    run.err = ReadWhole(folder.File("err.txt"));
+    return run;
+}
+
+TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    std::ofstream(folder.File("negative.txt")) << "-5 down 1 2\n";
+    std::ofstream(folder.File("keys.txt")) << "10 key Space\n";
+    std::string data = folder.File("data");
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--frames", "abc"}, "--frames takes a whole number of frames, not \"abc\""},
+        {{"--frames", "-5"}, "--frames takes a whole number of frames, not \"-5\""},
+        {{"--frames", "12x"}, "--frames takes"},
+        {{"--frames", ""}, "--frames takes"},
+        {{"--frames", "18446744073709551616"}, "--frames takes"},
+        {{"--seed", "x"}, "--seed takes a whole number, not \"x\""},
+        {{"--seed", "-1"}, "--seed takes"},
+        {{"--dt", "0"}, "--dt takes seconds above 0 and at most 1, not \"0\""},
+        {{"--dt", "-0.01"}, "--dt takes"},
+        {{"--dt", "nan"}, "--dt takes"},
+        {{"--dt", "inf"}, "--dt takes"},
+        {{"--dt", "2"}, "--dt takes"},
+        {{"--scene", "Nope"}, "--scene takes the name of a scene (Gameplay), not \"Nope\""},
+        {{"--data-dir", ""}, "--data-dir takes a folder"},
+        {{"--input", folder.File("missing.txt")}, "cannot read the input script"},
+        {{"--input", folder.Path()}, "is a directory"},
+        {{"--input", "/dev/zero"}, "line 1 is longer than 256 bytes"},
+        {{"--input", folder.File("negative.txt")}, "line 1: the frame number must be a whole number from 1"},
+        {{"--input", folder.File("keys.txt")}, "frame 10 names a key"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"extra"}, "unknown option extra"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data-dir", data, "--press-play"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.expected);
+        ToolRun run = RunSim(folder, args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("rollway-sim: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(data)) << "the store was opened";
+    }
+}
+
+TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    ToolRun run = RunSim(folder, {"--frames", "5", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("usage: rollway-sim ", 0), 0u) << run.out;
+    for (const char* option :
+         {"--scene NAME", "--seed N", "--frames N", "--dt SECONDS", "--input FILE", "--data-dir DIR", "--press-play",
+          "--trace", "--help", "default Gameplay", "default 1)", "default 600", "default 1/60"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(run.out.find(option), std::string::npos);
+    }
+}
+
+TEST(SimToolTest, GoodValuesAtTheirEdgesRun) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    ToolRun run = RunSim(folder, {"--frames", "0", "--seed", "18446744073709551615", "--dt", "1", "--data-dir",
+                                  folder.File("data")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"frames\": 0,"), std::string::npos) << run.out;
+}
+
+// The whole game pinned by one recorded run: a change that moves any behaviour shows here.
+// After a change that is meant to move it, re-record with scripts/record-sim and say so.
+TEST(SimToolTest, TheRecordedRunIsReproducedByteForByte) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    std::string record = std::string(ROLLWAY_TEST_DATA) + "/sim-record";
+    std::vector<std::string> args;
+    std::istringstream options(ReadWhole(record + "/options"));
+    for (std::string word; options >> word;) {
+        args.push_back(word);
+    }
+    ASSERT_FALSE(args.empty());
+    args.insert(args.end(), {"--input", record + "/input.txt", "--data-dir", folder.File("data")});
+    ToolRun run = RunSim(folder, args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string expected = ReadWhole(record + "/expected.txt");
+    ASSERT_FALSE(expected.empty()) << "no recording at " << record;
+    if (run.out != expected) {
+        std::ofstream(folder.File("actual.txt")) << run.out;
+        std::string diff = "diff -u " + Quoted(record + "/expected.txt") + " " + folder.File("actual.txt") + " >" +
+                           folder.File("diff.txt");
+        [[maybe_unused]] int ignored = std::system(diff.c_str());
+        ADD_FAILURE() << "the run differs from the recording (re-record with scripts/record-sim only if the change "
+                         "is meant to move behaviour):\n"
+                      << ReadWhole(folder.File("diff.txt"));
+    }
+}
+
+}  // namespace
