@@ -1,4 +1,5 @@
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -176,50 +177,71 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
 
 namespace {
 
-// The summary and the trace agree on when things happened: the play press is in the frame whose
-// line first shows Playing, and a reload frame shows the load, not the new scene's defaults.
+// The summary and the trace agree on when things happened: each frame's line shows the state last
+// announced by then (so the play press is in the frame whose line first shows Playing), and a
+// reload frame shows the load, not the new scene's defaults.
 TEST(SimTest, TheTraceAndTheSummaryTellTheSameStory) {
-    TempFolder folder;
-    SimOptions options;
-    options.frames = 900;
-    options.seed = 5;
-    options.pressPlay = true;
-    options.dataFolder = folder.Path();
-    std::optional<InputScript> input = InputScript::FromText("30 down 540 800\n31 up 900 800\n");
-    ASSERT_TRUE(input.has_value());
-    options.input = std::move(*input);
-    std::vector<std::string> traceLines;
-    SimReport report = RunSimulation(options, [&traceLines](std::string_view line) { traceLines.emplace_back(line); });
-    ASSERT_EQ(traceLines.size(), 900u);
+    struct Case {
+        uint64_t seed;
+        const char* input;
+    };
+    const Case cases[] = {
+        {9, "30 down 540 800\n31 up 900 800\n100 down 540 800\n103 up 540 1300\n"},
+        {33, ""},
+        {5, "30 down 540 800\n31 up 900 800\n"},
+    };
+    int reloadsSeen = 0;
+    int gameOversSeen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        TempFolder folder;
+        SimOptions options;
+        options.frames = 900;
+        options.seed = c.seed;
+        options.pressPlay = true;
+        options.dataFolder = folder.Path();
+        std::optional<InputScript> input = InputScript::FromText(c.input);
+        ASSERT_TRUE(input.has_value());
+        options.input = std::move(*input);
+        std::vector<std::string> traceLines;
+        SimReport report =
+            RunSimulation(options, [&traceLines](std::string_view line) { traceLines.emplace_back(line); });
+        ASSERT_EQ(traceLines.size(), 900u);
 
-    auto firstLineWith = [&traceLines](const std::string& text) -> uint64_t {
-        for (size_t i = 0; i < traceLines.size(); ++i) {
-            if (traceLines[i].find(text) != std::string::npos) {
-                return i + 1;
+        std::vector<uint64_t> loadFrames;
+        for (const SimReport::SceneLoad& load : report.sceneLoads) {
+            if (load.frame > 0) {
+                loadFrames.push_back(load.frame);
+                EXPECT_EQ(traceLines[load.frame - 1], "frame " + std::to_string(load.frame) + " load " + load.scene);
             }
         }
-        return 0;
-    };
-    ASSERT_GE(report.stateChanges.size(), 2u);
-    EXPECT_EQ(report.stateChanges[1].state, GameState::Playing);
-    EXPECT_EQ(firstLineWith(" game Playing "), report.stateChanges[1].frame);
-
-    ASSERT_EQ(report.sceneLoads.size(), 2u) << "the level is passed and the scene reloaded";
-    uint64_t reload = report.sceneLoads[1].frame;
-    EXPECT_EQ(traceLines[reload - 1], "frame " + std::to_string(reload) + " load Gameplay");
-    uint64_t gameOver = 0;
-    for (const SimReport::StateChange& change : report.stateChanges) {
-        if (change.state == GameState::GameOver) {
-            gameOver = change.frame;
+        reloadsSeen += static_cast<int>(loadFrames.size());
+        size_t nextChange = 0;
+        const char* announced = nullptr;
+        for (uint64_t frame = 1; frame <= traceLines.size(); ++frame) {
+            while (nextChange < report.stateChanges.size() && report.stateChanges[nextChange].frame <= frame) {
+                announced = GameStateName(report.stateChanges[nextChange].state);
+                gameOversSeen += report.stateChanges[nextChange].state == GameState::GameOver;
+                ++nextChange;
+            }
+            if (std::find(loadFrames.begin(), loadFrames.end(), frame) != loadFrames.end()) {
+                continue;
+            }
+            ASSERT_NE(announced, nullptr);
+            std::string shown = " game " + std::string(announced) + " ";
+            ASSERT_NE(traceLines[frame - 1].find(shown), std::string::npos)
+                << "frame " << frame << " should show" << shown << ": " << traceLines[frame - 1];
+        }
+        if (report.gameState == GameState::GameOver) {
+            // The manager's level is then the one the next run starts at, the stored checkpoint.
+            ASSERT_FALSE(report.store.empty());
+            EXPECT_EQ(report.store[0].key, "MaxPassedLevel");
+            EXPECT_EQ(report.currentLevel, report.store[0].intValue);
+            EXPECT_TRUE(report.hasLevelPlayed);
         }
     }
-    ASSERT_GT(gameOver, reload) << "the second level ends in a game over";
-    EXPECT_EQ(firstLineWith(" game GameOver "), gameOver) << "a trace line shows a game over that did not happen";
-
-    // The level played is the second; the manager's level is then the one the next run starts at.
-    EXPECT_EQ(report.levelPlayed, 2);
-    EXPECT_EQ(report.currentLevel, 1);
-    EXPECT_TRUE(report.hasLevelPlayed);
+    EXPECT_GT(reloadsSeen, 0) << "pick cases that pass a level, so the reload frame is checked";
+    EXPECT_GT(gameOversSeen, 0) << "pick cases that end in a game over";
 }
 
 }  // namespace
