@@ -26,9 +26,11 @@ constexpr const char* CreateSql =
     "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL CHECK (typeof(value) = "
     "'text' OR (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))) WITHOUT ROWID";
 
-// Rides out a second process creating or checking the same file. Only the writer thread and the
-// start-up open ever wait on it, never a frame.
-constexpr int BusyTimeoutMilliseconds = 1000;
+// Rides out a second process creating or checking the same file at start. Only the start-up
+// open and the writer thread ever wait on a lock, never a frame.
+constexpr int OpenBusyTimeoutMilliseconds = 500;
+// A read-only try after a busy open; a lock that blocks reading too will not go soon.
+constexpr int ReadBusyTimeoutMilliseconds = 200;
 // A write that finds the file busy gives up soon; the store retries it a second later anyway.
 constexpr int WriteBusyTimeoutMilliseconds = 100;
 
@@ -146,11 +148,13 @@ StoreFile::Opened StoreFile::Open() {
         opened.notes.push_back("store '" + path + "' is " + kind + ", not a file; keeping its values in memory only");
         return opened;
     }
-    Step step = HoldsSomethingElse(path) ? Step{Verdict::NotAStore, "not an SQLite file"} : OpenForWriting(opened.values);
-    if (step.verdict == Verdict::Unavailable) {
+    Step step = HoldsSomethingElse(path) ? Step{Verdict::NotAStore, "not an SQLite file"}
+                                         : OpenForWriting(opened.values, OpenBusyTimeoutMilliseconds);
+    if (step.verdict == Verdict::Unavailable || step.verdict == Verdict::Busy) {
         Close();
         opened.values.clear();
-        Step read = OpenForReading(opened.values);
+        // A locked file is read only under its lock: ignoring a writer's lock could read it torn.
+        Step read = OpenForReading(opened.values, step.verdict != Verdict::Busy);
         if (read.verdict == Verdict::Ready) {
             access = Access::ReadOnly;
             opened.access = access;
@@ -179,7 +183,7 @@ StoreFile::Opened StoreFile::Open() {
         }
         opened.notes.push_back("store '" + path + "' was not a valid store (" + step.reason + "); moved it to '" +
                                movedTo + "' and started empty");
-        step = OpenForWriting(opened.values);
+        step = OpenForWriting(opened.values, OpenBusyTimeoutMilliseconds);
         if (step.verdict != Verdict::Ready) {
             Close();
             opened.values.clear();
@@ -209,7 +213,7 @@ StoreFile::Written StoreFile::Write(const StoreBatch& batch) {
             return written;
         }
         StoreValues found;
-        Step step = OpenForWriting(found);
+        Step step = OpenForWriting(found, WriteBusyTimeoutMilliseconds);
         if (step.verdict != Verdict::Ready) {
             Close();
             written.message = step.reason;
@@ -248,12 +252,12 @@ std::string StoreFile::CorruptFileName(const std::string& path, int64_t localTic
 
 // The emptiness check, the creation and the first read are one transaction, so a second process
 // creating the same file at once waits for it and then finds a finished store.
-StoreFile::Step StoreFile::OpenForWriting(StoreValues& values) {
+StoreFile::Step StoreFile::OpenForWriting(StoreValues& values, int busyTimeoutMilliseconds) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (int resultCode = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); resultCode != SQLITE_OK) {
         return Failure(resultCode);
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
     if (sqlite3_db_readonly(db, "main") == 1) {
         return {Verdict::Unavailable, "the file is read-only"};
     }
@@ -286,12 +290,16 @@ StoreFile::Step StoreFile::OpenForWriting(StoreValues& values) {
     return journal;
 }
 
-StoreFile::Step StoreFile::OpenForReading(StoreValues& values) {
+StoreFile::Step StoreFile::OpenForReading(StoreValues& values, bool mayIgnoreLocks) {
     Step step = ReadWith(SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, path, values);
-    if (step.verdict == Verdict::Unavailable && PathTaken(path)) {
+    if (step.verdict == Verdict::Unavailable && mayIgnoreLocks && PathTaken(path)) {
         Close();
         values.clear();
         step = ReadWith(SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, ImmutableUri(path), values);
+        // Without locks a damaged read may be a torn one; never move a file aside on that.
+        if (step.verdict == Verdict::NotAStore) {
+            step.verdict = Verdict::Unavailable;
+        }
     }
     Close();
     return step;
@@ -301,7 +309,7 @@ StoreFile::Step StoreFile::ReadWith(int flags, const std::string& name, StoreVal
     if (int resultCode = sqlite3_open_v2(name.c_str(), &db, flags, nullptr); resultCode != SQLITE_OK) {
         return Failure(resultCode);
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(db, ReadBusyTimeoutMilliseconds);
     if (int resultCode = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); resultCode != SQLITE_OK) {
         return Failure(resultCode);
     }
@@ -427,6 +435,10 @@ StoreFile::Step StoreFile::PrepareStatements() {
 
 StoreFile::Step StoreFile::Failure(int resultCode) const {
     std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
+    int primary = resultCode & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        return {Verdict::Busy, reason};
+    }
     return {IsDamage(resultCode) ? Verdict::NotAStore : Verdict::Unavailable, reason};
 }
 

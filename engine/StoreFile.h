@@ -73,15 +73,15 @@ private:
         sqlite3_stmt* deleteAll = nullptr;
     };
 
-    enum class Verdict { Ready, NotAStore, Unavailable, Refused };
+    enum class Verdict { Ready, NotAStore, Unavailable, Busy };
 
     struct Step {
         Verdict verdict = Verdict::Ready;
         std::string reason;
     };
 
-    Step OpenForWriting(StoreValues& values);
-    Step OpenForReading(StoreValues& values);
+    Step OpenForWriting(StoreValues& values, int busyTimeoutMilliseconds);
+    Step OpenForReading(StoreValues& values, bool mayIgnoreLocks);
     Step ReadWith(int flags, const std::string& name, StoreValues& values);
     Step CheckLayout(bool& isNew);
     Step CheckIntegrity();
