@@ -44,3 +44,14 @@ void GameplayTest::Swipe(float fromWorldX, float fromWorldY, float toWorldX, flo
 }
 
 LevelData GameplayTest::PlainBand(int platforms, float gapChance) { return SteadyPracticeBand(platforms, gapChance); }
+
+void GameplayTest::LoadBareBand(const std::function<void(LevelData&)>& tune) {
+    LevelData band = PlainBand(60, 0.0f);
+    band.CoinFrequency = 0.0f;
+    band.MagnetFrequency = 0.0f;
+    if (tune) {
+        tune(band);
+    }
+    Load([band](GameManager& manager) { manager.levelsData = {band}; });
+    Frames(1);
+}

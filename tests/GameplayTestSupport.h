@@ -27,6 +27,9 @@ protected:
     Engine::Vec2 ScreenForWorld(float worldX, float worldY) const;
     // One band covering every level, with the given platform count and gap chance.
     static LevelData PlainBand(int platforms, float gapChance);
+    // Loads "Gameplay" with one band of 60 platforms without gaps or content, changed by `tune`,
+    // and runs the first frame.
+    void LoadBareBand(const std::function<void(LevelData&)>& tune = {});
 
     HeadlessFixture host;
     std::vector<GameState> announced;
