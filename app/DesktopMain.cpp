@@ -1,14 +1,16 @@
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "app/StartPauseStandIn.h"
+#include "app/DesktopGameControls.h"
+#include "app/DesktopOptions.h"
+#include "app/ScriptedDesktopRun.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "platform/sdl/DesktopApp.h"
-#include "platform/sdl/DesktopOptions.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -16,28 +18,40 @@ namespace {
 struct SdlShutdown {
     ~SdlShutdown() { SDL_Quit(); }
 };
+
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     Engine::Log::SetPrefix("rollway");
     std::string error;
-    std::optional<Desktop::DesktopOptions> options = Desktop::DesktopOptions::Parse(argc, argv, error);
+    std::optional<DesktopOptions> options = DesktopOptions::Parse(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "rollway: %s\n%s", error.c_str(), Desktop::DesktopOptions::Usage());
+        Engine::Log::Warn("%s", error.c_str());
         return 2;
+    }
+    if (options->helpRequested) {
+        std::fputs(DesktopOptions::Help().c_str(), stdout);
+        return 0;
     }
     SdlShutdown sdlShutdown;
     Engine::Runtime::Settings settings;
     settings.dataFolder = options->dataFolder;
-    settings.seed = options->seed;
+    settings.seed = options->seed.value_or(ClockSeed());
     Engine::Runtime runtime(settings);
-    StartPauseStandIn controls;
-    Desktop::DesktopApp app(runtime, controls, *options);
+    DesktopGameControls controls;
+    Desktop::DesktopApp app(runtime, controls, options->loop);
     if (!app.Valid()) {
-        std::fprintf(stderr, "rollway: %s\n", app.Error().c_str());
+        Engine::Log::Warn("%s", app.Error().c_str());
         return 1;
+    }
+    ScriptedDesktopRun run(app, controls.StandIn(), *options, settings.seed);
+    if (!run.Prepare()) {
+        return 2;
     }
     RegisterGameScenes(runtime);
     runtime.LoadSceneNow("Gameplay");
-    return app.Run();
+    return run.Run();
 }

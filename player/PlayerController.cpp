@@ -72,7 +72,7 @@ void PlayerController::OnFrame() {
 
 Engine::Vec3 PlayerController::PointerWorldPoint() const {
     Engine::Vec3 screen = Engine::Input::PointerPosition();
-    screen.z = 10.0f;
+    screen.z = TouchDepth;
     return Engine::Camera::Main()->ScreenToWorldPoint(screen);
 }
 

@@ -11,6 +11,8 @@ public:
     static constexpr int ExecutionOrder = ExecutionOrder::PlayerController;
 
     static PlayerController* Instance() { return instance.Get(); }
+    // How far in front of the camera a touch is placed to measure a swipe in world units.
+    static constexpr float TouchDepth = 10.0f;
     static inline Engine::Event<PlayerState> PlayerStateChanged;
 
     // Tuning values, set on the scene.

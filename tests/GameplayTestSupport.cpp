@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "app/SwipePlane.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GameplayTuning.h"
 
@@ -22,13 +23,8 @@ void GameplayTest::Load(const std::function<void(GameManager&)>& tune) {
 }
 
 Engine::Vec2 GameplayTest::ScreenForWorld(float worldX, float worldY) const {
-    // The camera neither yaws nor rolls, so world x follows screen x and world y screen y, each
-    // linearly, on the plane 10 units in front of it.
-    Engine::Camera* camera = Engine::Camera::Main();
-    Engine::Vec3 origin = camera->ScreenToWorldPoint({540.0f, 960.0f, 10.0f});
-    Engine::Vec3 stepX = camera->ScreenToWorldPoint({541.0f, 960.0f, 10.0f}) - origin;
-    Engine::Vec3 stepY = camera->ScreenToWorldPoint({540.0f, 961.0f, 10.0f}) - origin;
-    return {540.0f + (worldX - origin.x) / stepX.x, 960.0f + (worldY - origin.y) / stepY.y};
+    // The camera never looks along the ball's measuring plane, so every world point has one.
+    return SwipePlane::FromCamera(*Engine::Camera::Main()).ToScreen({worldX, worldY}).value();
 }
 
 void GameplayTest::Swipe(float fromWorldX, float fromWorldY, float toWorldX, float toWorldY) {

@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "app/StartPauseStandIn.h"
+#include "app/DesktopGameControls.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
 #include "engine/Runtime.h"
@@ -15,7 +15,6 @@
 #include "scenes/GameplayTuning.h"
 #include "flow/LevelData.h"
 #include "platform/sdl/DesktopApp.h"
-#include "platform/sdl/DesktopOptions.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -29,7 +28,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 // the run and each measured frame is plain play on a full track.
 LevelData EndlessBand() { return SteadyPracticeBand(1000000, 0.0f); }
 
-void KeepPlaying(StartPauseStandIn& controls) {
+void KeepPlaying(DesktopGameControls& controls) {
     // Once the run ends the scene starts over in Prepare; start it again, as a player would.
     const GameManager* manager = GameManager::Instance();
     if (manager != nullptr && manager->GetGameState() == GameState::Prepare) {
@@ -43,12 +42,12 @@ void DesktopFrame(benchmark::State& state) {
     settings.dataFolder = folder.Path();
     settings.seed = Bench::Seed;
     Engine::Runtime runtime(settings);
-    StartPauseStandIn controls;
-    Desktop::DesktopOptions options;
-    options.windowWidth = static_cast<int>(state.range(0));
-    options.windowHeight = static_cast<int>(state.range(1));
-    options.fixedDeltaTime = FrameTime;
-    Desktop::DesktopApp app(runtime, controls, options);
+    DesktopGameControls controls;
+    Desktop::LoopSettings loop;
+    loop.windowWidth = static_cast<int>(state.range(0));
+    loop.windowHeight = static_cast<int>(state.range(1));
+    loop.fixedDeltaTime = FrameTime;
+    Desktop::DesktopApp app(runtime, controls, loop);
     if (!app.Valid()) {
         state.SkipWithError(("no window: " + app.Error()).c_str());
         return;

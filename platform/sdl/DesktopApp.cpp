@@ -1,10 +1,5 @@
 #include "platform/sdl/DesktopApp.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-
-#include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "platform/sdl/DesktopInput.h"
@@ -16,18 +11,16 @@
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/sdl/SwipePlane.h"
 
 namespace Desktop {
 
 namespace {
 constexpr int DefaultFrameRate = 60;
-constexpr const char* BallName = "Ball";
 }  // namespace
 
-DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls, const DesktopOptions& appOptions)
-    : runtime(gameRuntime), controls(gameControls), options(appOptions) {
-    window = std::make_unique<SdlWindow>(options.windowWidth, options.windowHeight, "Rollway");
+DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls, const LoopSettings& loopSettings)
+    : runtime(gameRuntime), controls(gameControls), settings(loopSettings) {
+    window = std::make_unique<SdlWindow>(settings.windowWidth, settings.windowHeight, "Rollway");
     if (!window->Valid()) {
         error = window->Error();
         return;
@@ -49,9 +42,6 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     runtime.SetAudioOutput(std::move(audioOutput));
     runtime.SetUrlOpener(std::make_unique<SdlUrlOpener>());
     runtime.SetShareSheet(std::make_unique<LogShareSheet>());
-    if (!options.scriptPath.empty()) {
-        script = InputScript::FromFile(options.scriptPath);
-    }
 }
 
 DesktopApp::~DesktopApp() {
@@ -86,11 +76,7 @@ void DesktopApp::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void DesktopApp::StepGame(float deltaSeconds) {
-    SwipePlane plane;
-    if (const Engine::Camera* camera = runtime.MainCamera()) {
-        plane = SwipePlane::FromCamera(*camera);
-    }
-    runtime.SetPointer(input->FramePointer(plane));
+    runtime.SetPointer(input->FramePointer());
     runtime.RunFrame(deltaSeconds);
     ++framesRun;
 }
@@ -98,8 +84,9 @@ void DesktopApp::StepGame(float deltaSeconds) {
 void DesktopApp::Render() {
     SdlWindow::Size drawable = window->DrawableSize();
     renderer->Render(runtime, drawable.width, drawable.height);
+    // The PNG writer has said why in its own line.
     if (!capture->FinishFrame(renderer->LastViewport())) {
-        std::fputs("rollway: the screenshot could not be written\n", stderr);
+        captureFailed = true;
     }
 }
 
@@ -109,81 +96,63 @@ void DesktopApp::Present() { window->Swap(); }
 
 int DesktopApp::LastDrawCalls() const { return renderer->LastStats().drawCalls; }
 
+int DesktopApp::ScreenshotsWritten() const { return capture->CaptureCount(); }
+
+bool DesktopApp::HasVsync() const { return window->HasVsync(); }
+
+bool DesktopApp::HasAudioDevice() const { return audio->HasDevice(); }
+
+void DesktopApp::CaptureToFile(const std::string& pngPath) { capture->CaptureToFile(pngPath); }
+
 float DesktopApp::NextDeltaTime() {
     uint64_t now = SDL_GetPerformanceCounter();
     float real = lastCounter == 0 ? 1.0f / DefaultFrameRate
                                   : static_cast<float>(static_cast<double>(now - lastCounter) /
                                                        static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCounter = now;
-    return options.fixedDeltaTime > 0.0f ? options.fixedDeltaTime : real;
+    return settings.fixedDeltaTime > 0.0f ? settings.fixedDeltaTime : real;
 }
 
-void DesktopApp::PaceFrame(uint64_t frameStart) const {
-    // Vsync paces the loop where the driver has it; this catches the rest (no vsync, or a
-    // swap that returns at once) so a frame is not shorter than the target frame time.
+void DesktopApp::PaceFrame() {
     int target = Engine::Time::TargetFrameRate() > 0 ? Engine::Time::TargetFrameRate() : DefaultFrameRate;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
-                     static_cast<double>(SDL_GetPerformanceFrequency());
-    double remaining = 1.0 / target - elapsed;
-    if (remaining > 0.001) {
-        SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
+    pacer.SetRate(SDL_GetPerformanceFrequency(),
+                  FramePacer::PacedRate(target, window->HasVsync(), window->DisplayRefreshRate()));
+    FramePacer::Wait wait = pacer.After(SDL_GetPerformanceCounter());
+    if (wait.sleepMilliseconds > 0) {
+        SDL_Delay(wait.sleepMilliseconds);
+    }
+    while (SDL_GetPerformanceCounter() < wait.deadline) {
     }
 }
 
-int DesktopApp::Run() {
-    ballStart = BallPosition();
-    ballLow = ballStart;
-    ballHigh = ballStart;
+bool DesktopApp::Run(FrameObserver* observer) {
     uint64_t frame = 0;
-    while (options.frames == 0 || frame < options.frames) {
-        uint64_t frameStart = SDL_GetPerformanceCounter();
+    while (settings.frames == 0 || frame < settings.frames) {
         ++frame;
-        InjectScript(frame);
+        if (observer != nullptr) {
+            observer->BeforeFrame(frame);
+        }
         if (!PumpEvents()) {
             break;
         }
         StepGame(NextDeltaTime());
-        TrackBall();
-        if (frame == options.frames && !options.screenshotPath.empty()) {
-            capture->CaptureToFile(options.screenshotPath);
+        if (observer != nullptr) {
+            observer->AfterStep(frame);
         }
         Render();
         Present();
-        if (options.fixedDeltaTime <= 0.0f) {
-            PaceFrame(frameStart);
+        if (settings.fixedDeltaTime <= 0.0f) {
+            PaceFrame();
         }
     }
     runtime.OnQuit();
-    if (!options.reportPath.empty() && !WriteReport(options.reportPath)) {
-        return 1;
-    }
-    return 0;
+    return !captureFailed;
 }
 
-void DesktopApp::InjectScript(uint64_t frame) {
-    for (const InputScript::Entry& entry : script.At(frame)) {
-        switch (entry.kind) {
-            case InputScript::Entry::Kind::Key:
-                PushKey(entry.keyName);
-                break;
-            case InputScript::Entry::Kind::PointerDown:
-                PushPointer(SDL_MOUSEBUTTONDOWN, entry.position);
-                break;
-            case InputScript::Entry::Kind::PointerHeld:
-                PushPointer(SDL_MOUSEMOTION, entry.position);
-                break;
-            case InputScript::Entry::Kind::PointerUp:
-                PushPointer(SDL_MOUSEBUTTONUP, entry.position);
-                break;
-        }
-    }
-}
-
-void DesktopApp::PushKey(const std::string& keyName) {
+bool DesktopApp::PushKey(const std::string& keyName) {
     SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
     if (key == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "rollway: the input script names an unknown key \"%s\"\n", keyName.c_str());
-        return;
+        return false;
     }
     for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
         SDL_Event event{};
@@ -195,60 +164,28 @@ void DesktopApp::PushKey(const std::string& keyName) {
         event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
         SDL_PushEvent(&event);
     }
+    return true;
 }
 
-void DesktopApp::PushPointer(int kind, Engine::Vec2 virtualPoint) {
+void DesktopApp::PushPointer(PointerPhase phase, Engine::Vec2 virtualPoint) {
     Engine::Vec2 at = input->Mapping().VirtualToWindow(virtualPoint);
     SDL_Event event{};
-    event.type = static_cast<Uint32>(kind);
-    if (kind == SDL_MOUSEMOTION) {
+    if (phase == PointerPhase::Held) {
+        event.type = SDL_MOUSEMOTION;
         event.motion.windowID = window->Id();
         event.motion.state = SDL_BUTTON_LMASK;
         event.motion.x = static_cast<Sint32>(at.x);
         event.motion.y = static_cast<Sint32>(at.y);
     } else {
+        event.type = phase == PointerPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = window->Id();
         event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = kind == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.state = phase == PointerPhase::Down ? SDL_PRESSED : SDL_RELEASED;
         event.button.clicks = 1;
         event.button.x = static_cast<Sint32>(at.x);
         event.button.y = static_cast<Sint32>(at.y);
     }
     SDL_PushEvent(&event);
-}
-
-Engine::Vec3 DesktopApp::BallPosition() const {
-    const Engine::GameObject* ball = runtime.ActiveScene().Find(BallName);
-    return ball != nullptr ? ball->Position() : Engine::Vec3{};
-}
-
-void DesktopApp::TrackBall() {
-    Engine::Vec3 ball = BallPosition();
-    ballLow = {std::min(ballLow.x, ball.x), std::min(ballLow.y, ball.y), std::min(ballLow.z, ball.z)};
-    ballHigh = {std::max(ballHigh.x, ball.x), std::max(ballHigh.y, ball.y), std::max(ballHigh.z, ball.z)};
-}
-
-bool DesktopApp::WriteReport(const std::string& path) const {
-    std::ofstream out(path);
-    Engine::Vec3 ball = BallPosition();
-    out << "{\n"
-        << "  \"frames\": " << framesRun << ",\n"
-        << "  \"state\": \"" << controls.StateLabel() << "\",\n"
-        << "  \"ballStart\": {\"x\": " << ballStart.x << ", \"y\": " << ballStart.y << ", \"z\": " << ballStart.z << "},\n"
-        << "  \"ball\": {\"x\": " << ball.x << ", \"y\": " << ball.y << ", \"z\": " << ball.z << "},\n"
-        << "  \"ballLow\": {\"x\": " << ballLow.x << ", \"y\": " << ballLow.y << ", \"z\": " << ballLow.z << "},\n"
-        << "  \"ballHigh\": {\"x\": " << ballHigh.x << ", \"y\": " << ballHigh.y << ", \"z\": " << ballHigh.z << "},\n"
-        << "  \"drawCalls\": " << LastDrawCalls() << ",\n"
-        << "  \"screenshots\": " << capture->CaptureCount() << ",\n"
-        << "  \"vsync\": " << (window->HasVsync() ? "true" : "false") << ",\n"
-        << "  \"audio\": " << (audio->HasDevice() ? "true" : "false") << "\n"
-        << "}\n";
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "rollway: cannot write the report %s\n", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace Desktop

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "engine/Math.h"
-#include "platform/sdl/DesktopOptions.h"
-#include "platform/sdl/InputScript.h"
+#include "platform/sdl/FramePacer.h"
 
 namespace Engine {
 class Runtime;
@@ -23,11 +22,35 @@ class GlScreenCapture;
 class SdlAudioOutput;
 class SdlWindow;
 
+// How the loop runs: the window's size, how many frames (0: until the window is closed) and
+// a fixed frame time (0: real frame times, paced to the target frame rate).
+struct LoopSettings {
+    static constexpr int DefaultWidth = 540;
+    static constexpr int DefaultHeight = 960;
+    int windowWidth = DefaultWidth;
+    int windowHeight = DefaultHeight;
+    uint64_t frames = 0;
+    float fixedDeltaTime = 0.0f;
+};
+
+// Called by the loop around every frame, so a scripted run can feed input and watch the game
+// without the loop knowing about either.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    // Before the frame's events are read; frames count from 1.
+    virtual void BeforeFrame(uint64_t frame) = 0;
+    // After the game stepped, before the frame is drawn.
+    virtual void AfterStep(uint64_t frame) = 0;
+};
+
 // The game in a desktop window: puts the window, renderer, input, sound, capture, links and
-// sharing behind the runtime, then runs the loop: events, pointer, game frame, draw, swap.
+// sharing behind the runtime, then runs the loop: events, pointer, game frame, draw, swap, pace.
 class DesktopApp {
 public:
-    DesktopApp(Engine::Runtime& runtime, GameControls& controls, const DesktopOptions& options);
+    enum class PointerPhase { Down, Held, Up };
+
+    DesktopApp(Engine::Runtime& runtime, GameControls& controls, const LoopSettings& settings);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -35,8 +58,8 @@ public:
     bool Valid() const { return error.empty(); }
     const std::string& Error() const { return error; }
 
-    // The whole run; the process exit code.
-    int Run();
+    // The whole loop. False when a screenshot asked for could not be written.
+    bool Run(FrameObserver* observer = nullptr);
 
     // The steps of one frame, apart so a benchmark can time them.
     bool PumpEvents();  // false once the window was closed
@@ -46,34 +69,37 @@ public:
     void Present();
     int LastDrawCalls() const;
 
+    // Input as the window would get it, read with the next frame's events. PushKey is false
+    // for a key name SDL does not know.
+    bool PushKey(const std::string& keyName);
+    void PushPointer(PointerPhase phase, Engine::Vec2 virtualPoint);
+    // Saves the frame being made now, once drawn.
+    void CaptureToFile(const std::string& pngPath);
+
+    uint64_t FramesRun() const { return framesRun; }
+    int ScreenshotsWritten() const;
+    bool HasVsync() const;
+    bool HasAudioDevice() const;
+
 private:
-    void InjectScript(uint64_t frame);
-    void PushKey(const std::string& keyName);
-    void PushPointer(int kind, Engine::Vec2 virtualPoint);
     void HandleWindowEvent(const SDL_WindowEvent& event);
-    void PaceFrame(uint64_t frameStart) const;
     float NextDeltaTime();
-    bool WriteReport(const std::string& path) const;
-    Engine::Vec3 BallPosition() const;
-    void TrackBall();
+    void PaceFrame();
 
     Engine::Runtime& runtime;
     GameControls& controls;
-    DesktopOptions options;
+    LoopSettings settings;
     std::string error;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<DesktopInput> input;
     GlScreenCapture* capture = nullptr;
     SdlAudioOutput* audio = nullptr;
-    InputScript script;
+    FramePacer pacer;
     uint64_t framesRun = 0;
     uint64_t lastCounter = 0;
     bool quitRequested = false;
-    Engine::Vec3 ballStart;
-    // How far the ball went sideways and up during the run, for reports.
-    Engine::Vec3 ballLow;
-    Engine::Vec3 ballHigh;
+    bool captureFailed = false;
 };
 
 }  // namespace Desktop

@@ -6,8 +6,6 @@
 namespace Desktop {
 
 namespace {
-// Swipes are drawn near the lower middle of the screen, where a thumb would make them.
-constexpr Engine::Vec2 SwipeAnchor{540.0f, 700.0f};
 constexpr float AxisMax = 32767.0f;
 }  // namespace
 
@@ -55,10 +53,9 @@ void DesktopInput::HandleEvent(const SDL_Event& event) {
 }
 
 void DesktopInput::Perform(DesktopAction action) {
-    if (action == DesktopAction::None || controls.OnAction(action)) {
-        return;
+    if (action != DesktopAction::None) {
+        controls.OnAction(action);
     }
-    swipes.Request(action);
 }
 
 void DesktopInput::HandleKey(const SDL_KeyboardEvent& key) {
@@ -136,12 +133,9 @@ void DesktopInput::HandleController(const SDL_Event& event) {
     }
 }
 
-Engine::PointerState DesktopInput::FramePointer(const SwipePlane& plane) {
-    // A key's swipe waits while a real finger or mouse button is down, and the other way round.
-    if (!feed.Held() || swipes.Busy()) {
-        if (std::optional<Engine::PointerState> synthetic = swipes.NextPointer(plane, SwipeAnchor)) {
-            return *synthetic;
-        }
+Engine::PointerState DesktopInput::FramePointer() {
+    if (std::optional<Engine::PointerState> synthetic = controls.SyntheticPointer(feed.Busy())) {
+        return *synthetic;
     }
     Engine::PointerState pointer = feed.Frame();
     if (pointer.wentUp) {

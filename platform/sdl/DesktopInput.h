@@ -8,15 +8,14 @@
 #include "platform/sdl/LetterboxMapping.h"
 #include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
-#include "platform/sdl/SwipePlane.h"
-#include "platform/sdl/SwipeSynthesizer.h"
 
 namespace Desktop {
 
 class GameControls;
 
-// Mouse, touch, keyboard and game controllers, turned into the engine's primary pointer: real
-// pointers through the letter-box, keys and buttons as synthetic swipes.
+// Mouse, touch, keyboard and game controllers: real pointers become the engine's primary
+// pointer through the letter-box; keys and buttons become actions for the app, which may feed
+// a pointer of its own instead (see GameControls).
 class DesktopInput {
 public:
     static constexpr int MaxControllers = 4;
@@ -30,8 +29,8 @@ public:
     void SetWindowSize(int width, int height);
     const LetterboxMapping& Mapping() const { return mapping; }
     void HandleEvent(const SDL_Event& event);
-    // The pointer for the coming frame; plane is where the ball measures swipes.
-    Engine::PointerState FramePointer(const SwipePlane& plane);
+    // The pointer for the coming frame.
+    Engine::PointerState FramePointer();
 
 private:
     void HandleKey(const SDL_KeyboardEvent& key);
@@ -46,7 +45,6 @@ private:
     int windowWidth = 540;
     int windowHeight = 960;
     PointerFeed feed;
-    SwipeSynthesizer swipes;
     StickLatch stick;
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;

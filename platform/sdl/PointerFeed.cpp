@@ -2,13 +2,18 @@
 
 namespace Desktop {
 
+void PointerFeed::Push(bool press, Engine::Vec2 at) {
+    pending[(pendingHead + pendingCount) % MaxPendingEdges] = Edge{press, at};
+    ++pendingCount;
+}
+
 void PointerFeed::Press(Engine::Vec2 at) {
-    if (down) {
+    if (down || pendingCount + 2 > MaxPendingEdges) {
         return;
     }
     down = true;
-    pressedThisFrame = true;
     position = at;
+    Push(true, at);
 }
 
 void PointerFeed::Move(Engine::Vec2 at) {
@@ -22,36 +27,24 @@ void PointerFeed::Release(Engine::Vec2 at) {
         return;
     }
     down = false;
-    releasePosition = at;
-    if (pressedThisFrame) {
-        releaseDeferred = true;
-    } else {
-        releasedThisFrame = true;
-    }
+    position = at;
+    Push(false, at);
 }
 
 Engine::PointerState PointerFeed::Frame() {
     Engine::PointerState state;
-    if (pressedThisFrame) {
-        state.wentDown = true;
-        state.held = true;
-        state.position = position;
-        pressedThisFrame = false;
-        if (releaseDeferred) {
-            // Next frame this becomes the release.
-            releaseDeferred = false;
-            releasedThisFrame = true;
-        }
+    if (pendingCount > 0) {
+        Edge edge = pending[pendingHead];
+        pendingHead = (pendingHead + 1) % MaxPendingEdges;
+        --pendingCount;
+        heldByGame = edge.press;
+        state.wentDown = edge.press;
+        state.wentUp = !edge.press;
+        state.held = edge.press;
+        state.position = edge.position;
         return state;
     }
-    if (releasedThisFrame) {
-        releasedThisFrame = false;
-        state.wentUp = true;
-        state.position = releasePosition;
-        position = releasePosition;
-        return state;
-    }
-    state.held = down;
+    state.held = heldByGame;
     state.position = position;
     return state;
 }

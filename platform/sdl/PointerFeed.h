@@ -1,28 +1,41 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "engine/Input.h"
 
 namespace Desktop {
 
 // Collects the primary pointer's presses, moves and releases between two frames and hands
-// them out one frame at a time. A release that comes in the same frame as its press is kept
-// for the next frame, so the game always sees the press and the release on different frames.
+// them out one edge a frame: a press and its release that come within one frame (a quick
+// flick) reach the game on two frames, each at its own point, so the swipe keeps its length.
 class PointerFeed {
 public:
+    // Presses and releases waiting for their frame; a press is taken only with room for its release.
+    static constexpr std::size_t MaxPendingEdges = 8;
+
     void Press(Engine::Vec2 position);
     void Move(Engine::Vec2 position);
     void Release(Engine::Vec2 position);
-    bool Held() const { return down; }
+    // A press is held or an edge still waits for its frame.
+    bool Busy() const { return down || pendingCount > 0; }
 
     Engine::PointerState Frame();
 
 private:
+    struct Edge {
+        bool press = false;
+        Engine::Vec2 position;
+    };
+    void Push(bool press, Engine::Vec2 position);
+
+    std::array<Edge, MaxPendingEdges> pending{};
+    std::size_t pendingHead = 0;
+    std::size_t pendingCount = 0;
     bool down = false;
-    bool pressedThisFrame = false;
-    bool releasedThisFrame = false;
-    bool releaseDeferred = false;
-    Engine::Vec2 position;
-    Engine::Vec2 releasePosition;
+    bool heldByGame = false;  // the game saw the last press and not yet its release
+    Engine::Vec2 position;    // the latest point of the held pointer
 };
 
 }  // namespace Desktop

@@ -13,6 +13,15 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) {
         return;
     }
     sdlStarted = true;
+    // Without a display SDL falls back to drivers that draw nowhere; a window nobody sees would
+    // run for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string driverName = driver != nullptr ? driver : "";
+    if (driverName.empty() || driverName == "offscreen" || driverName == "dummy") {
+        error = "no display to open a window on (SDL video driver \"" + driverName +
+                "\"); run it in a desktop session or under xvfb-run";
+        return;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -42,6 +51,12 @@ SdlWindow::~SdlWindow() {
     if (sdlStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     }
+}
+
+int SdlWindow::DisplayRefreshRate() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    return display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 SdlWindow::Size SdlWindow::WindowSize() const {

@@ -23,6 +23,8 @@ public:
     bool Valid() const { return context != nullptr; }
     const std::string& Error() const { return error; }
     bool HasVsync() const { return vsync; }
+    // The refresh rate of the display the window is on; 0 when SDL does not know it.
+    int DisplayRefreshRate() const;
     Uint32 Id() const { return SDL_GetWindowID(window); }
     Size WindowSize() const;    // window units, what mouse events use
     Size DrawableSize() const;  // pixels, what GL draws

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 #include <cmath>
 #include <optional>
 
+#include "app/DesktopGameControls.h"
 #include "app/StartPauseStandIn.h"
+#include "app/SwipePlane.h"
+#include "app/SwipeSynthesizer.h"
 #include "engine/Engine.h"
+#include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/LetterboxMapping.h"
 #include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
-#include "platform/sdl/SwipePlane.h"
-#include "platform/sdl/SwipeSynthesizer.h"
 #include "tests/GameplayTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -19,8 +24,6 @@ namespace {
 
 using Desktop::DesktopAction;
 using Desktop::LetterboxMapping;
-using Desktop::SwipePlane;
-using Desktop::SwipeSynthesizer;
 
 // ----- Letter-box -----
 
@@ -120,6 +123,83 @@ TEST(PointerFeedTest, HeldPointerFollowsMovesUntilReleased) {
     EXPECT_TRUE(feed.Frame().wentUp);
 }
 
+TEST(PointerFeedTest, EdgesWithinOneFrameKeepTheirOwnPointsAndOrder) {
+    struct Edge {
+        bool wentDown;
+        bool wentUp;
+        bool held;
+        float x;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Desktop::PointerFeed&)> events;
+        std::vector<Edge> frames;
+        bool heldAfter;
+    };
+    const Case cases[] = {
+        {"a flick: press, move and release in one frame",
+         [](Desktop::PointerFeed& feed) {
+             feed.Press({100, 500});
+             feed.Move({200, 500});
+             feed.Move({300, 500});
+             feed.Release({320, 500});
+         },
+         {{true, false, true, 100}, {false, true, false, 320}, {false, false, false, 320}},
+         false},
+        {"press and move in one frame: the move shows on the next",
+         [](Desktop::PointerFeed& feed) {
+             feed.Press({100, 500});
+             feed.Move({300, 500});
+         },
+         {{true, false, true, 100}, {false, false, true, 300}},
+         true},
+        {"two flicks in one frame both arrive, in order",
+         [](Desktop::PointerFeed& feed) {
+             feed.Press({10, 0});
+             feed.Release({20, 0});
+             feed.Press({30, 0});
+             feed.Release({40, 0});
+         },
+         {{true, false, true, 10}, {false, true, false, 20}, {true, false, true, 30}, {false, true, false, 40}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desktop::PointerFeed feed;
+        c.events(feed);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            Engine::PointerState state = feed.Frame();
+            EXPECT_EQ(state.wentDown, c.frames[i].wentDown);
+            EXPECT_EQ(state.wentUp, c.frames[i].wentUp);
+            EXPECT_EQ(state.held, c.frames[i].held);
+            EXPECT_FLOAT_EQ(state.position.x, c.frames[i].x);
+        }
+        EXPECT_EQ(feed.Busy(), c.heldAfter);
+    }
+}
+
+TEST(PointerFeedTest, AFullFeedDropsWholeTapsNeverHalfOfOne) {
+    Desktop::PointerFeed feed;
+    for (int i = 0; i < 20; ++i) {
+        feed.Press({static_cast<float>(i), 0});
+        feed.Release({static_cast<float>(i), 0});
+    }
+    int downs = 0;
+    int ups = 0;
+    bool held = false;
+    for (int i = 0; i < 30; ++i) {
+        Engine::PointerState state = feed.Frame();
+        EXPECT_FALSE(state.wentDown && held) << "a second press before the release";
+        EXPECT_FALSE(state.wentUp && !held) << "a release without its press";
+        held = state.wentDown || (held && !state.wentUp);
+        downs += state.wentDown ? 1 : 0;
+        ups += state.wentUp ? 1 : 0;
+    }
+    EXPECT_EQ(downs, static_cast<int>(Desktop::PointerFeed::MaxPendingEdges / 2));
+    EXPECT_EQ(downs, ups);
+}
+
 // ----- Keys, buttons, stick -----
 
 TEST(KeyBindingsTest, KeysAndButtonsAskForTheGameActions) {
@@ -181,8 +261,8 @@ struct Measure {
 };
 
 Measure BallMeasure(const Engine::Camera& camera, Engine::Vec2 down, Engine::Vec2 up) {
-    Engine::Vec3 a = camera.ScreenToWorldPoint({down.x, down.y, SwipePlane::Depth});
-    Engine::Vec3 b = camera.ScreenToWorldPoint({up.x, up.y, SwipePlane::Depth});
+    Engine::Vec3 a = camera.ScreenToWorldPoint({down.x, down.y, PlayerController::TouchDepth});
+    Engine::Vec3 b = camera.ScreenToWorldPoint({up.x, up.y, PlayerController::TouchDepth});
     return {std::fabs(std::fabs(b.x) - std::fabs(a.x)), std::fabs(std::fabs(b.y) - std::fabs(a.y)), b.x < a.x};
 }
 
@@ -191,6 +271,7 @@ TEST(SwipeSynthesizerTest, KeySwipesMeasureAsTheWantedStepOrJumpFromEveryLane) {
     auto& cameraObject = host.Scene().CreateObject("Camera");
     auto& camera = cameraObject.AddComponent<Engine::Camera>();
     const Engine::Vec2 anchor{540, 700};
+    const SwipeSynthesizer::Measures measures{0.6f, 1.5f};
     struct Pose {
         Engine::Vec3 position;
         Engine::Vec3 euler;
@@ -209,21 +290,21 @@ TEST(SwipeSynthesizerTest, KeySwipesMeasureAsTheWantedStepOrJumpFromEveryLane) {
         for (DesktopAction action : {DesktopAction::StepLeft, DesktopAction::StepRight, DesktopAction::Jump}) {
             SwipeSynthesizer swipes;
             ASSERT_TRUE(swipes.Request(action));
-            std::optional<Engine::PointerState> down = swipes.NextPointer(plane, anchor);
-            std::optional<Engine::PointerState> up = swipes.NextPointer(plane, anchor);
+            std::optional<Engine::PointerState> down = swipes.NextPointer(plane, anchor, measures);
+            std::optional<Engine::PointerState> up = swipes.NextPointer(plane, anchor, measures);
             ASSERT_TRUE(down && up);
             EXPECT_TRUE(down->wentDown && down->held && !down->wentUp);
             EXPECT_TRUE(up->wentUp && !up->wentDown && !up->held);
-            EXPECT_FALSE(swipes.NextPointer(plane, anchor).has_value());
+            EXPECT_FALSE(swipes.NextPointer(plane, anchor, measures).has_value());
 
             Measure measure = BallMeasure(camera, down->position, up->position);
             std::string name = "camera x " + std::to_string(pose.position.x) + ", action " +
                                std::to_string(static_cast<int>(action));
             if (action == DesktopAction::Jump) {
                 EXPECT_LT(measure.dx, 0.2f) << name;
-                EXPECT_NEAR(measure.dy, SwipeSynthesizer::JumpMeasure, 1e-3f) << name;
+                EXPECT_NEAR(measure.dy, measures.jump, 1e-3f) << name;
             } else {
-                EXPECT_NEAR(measure.dx, SwipeSynthesizer::StepMeasure, 1e-3f) << name;
+                EXPECT_NEAR(measure.dx, measures.step, 1e-3f) << name;
                 EXPECT_EQ(measure.left, action == DesktopAction::StepLeft) << name;
             }
         }
@@ -238,6 +319,7 @@ TEST(SwipeSynthesizerTest, GameCameraSwipesStayOnScreenAndQueueInOrder) {
     auto& camera = cameraObject.AddComponent<Engine::Camera>();
     SwipePlane plane = SwipePlane::FromCamera(camera);
 
+    const SwipeSynthesizer::Measures measures{0.6f, 1.5f};
     SwipeSynthesizer swipes;
     EXPECT_FALSE(swipes.Request(DesktopAction::Pause));
     EXPECT_FALSE(swipes.Request(DesktopAction::None));
@@ -247,8 +329,8 @@ TEST(SwipeSynthesizerTest, GameCameraSwipesStayOnScreenAndQueueInOrder) {
     }
     for (DesktopAction action : order) {
         ASSERT_TRUE(swipes.Busy());
-        Engine::PointerState down = *swipes.NextPointer(plane, {540, 700});
-        Engine::PointerState up = *swipes.NextPointer(plane, {540, 700});
+        Engine::PointerState down = *swipes.NextPointer(plane, {540, 700}, measures);
+        Engine::PointerState up = *swipes.NextPointer(plane, {540, 700}, measures);
         for (Engine::Vec2 p : {down.position, up.position}) {
             EXPECT_TRUE(p.x >= 0 && p.x <= 1080 && p.y >= 0 && p.y <= 1920) << p.x << "," << p.y;
         }
@@ -285,7 +367,8 @@ protected:
         float highest = Ball().Owner().Position().y;
         for (int i = 0; i < frames; ++i) {
             SwipePlane plane = SwipePlane::FromCamera(*Runtime().MainCamera());
-            Frame(swipes.NextPointer(plane, {540, 700}).value_or(Engine::PointerState{}));
+            Frame(swipes.NextPointer(plane, {540, 700}, SwipeSynthesizer::Measures::For(Ball()))
+                      .value_or(Engine::PointerState{}));
             highest = std::max(highest, Ball().Owner().Position().y);
         }
         return highest;
@@ -342,6 +425,137 @@ TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterInPrepareStartsTheRunAndIsUsedUp) {
         StartPauseStandIn controls;
         EXPECT_TRUE(controls.OnAction(action));
         EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    }
+}
+
+// ----- Real pointers and keys through the desktop input, on the real ball -----
+
+class DesktopInputGameplayTest : public DesktopSwipeGameplayTest {
+protected:
+    static constexpr int WindowWidth = 540;
+    static constexpr int WindowHeight = 960;
+
+    DesktopInputGameplayTest() { input.SetWindowSize(WindowWidth, WindowHeight); }
+
+    // A mouse event at the window point that shows the given world point on the ball's plane.
+    SDL_Event Mouse(Uint32 type, float worldX, float worldY) const {
+        Engine::Vec2 at = input.Mapping().VirtualToWindow(ScreenForWorld(worldX, worldY));
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = static_cast<Sint32>(std::lround(at.x));
+            event.motion.y = static_cast<Sint32>(std::lround(at.y));
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = static_cast<Sint32>(std::lround(at.x));
+            event.button.y = static_cast<Sint32>(std::lround(at.y));
+        }
+        return event;
+    }
+    // Frames as the desktop loop runs them; returns the highest y the ball reached.
+    float RunInput(int frames) {
+        float highest = Ball().Owner().Position().y;
+        for (int i = 0; i < frames; ++i) {
+            Frame(input.FramePointer());
+            highest = std::max(highest, Ball().Owner().Position().y);
+        }
+        return highest;
+    }
+
+    DesktopGameControls controls;
+    Desktop::DesktopInput input{controls};
+};
+
+TEST_F(DesktopInputGameplayTest, AFlickWithinOneFrameStillStepsOrJumpsTheBall) {
+    struct Case {
+        const char* name;
+        float fromX, fromY, viaX, viaY, toX, toY;
+        float expectedX;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {"flick right", 0.5f, 1.0f, 1.0f, 1.0f, 1.5f, 1.0f, 2.0f, false},
+        {"flick left", -0.5f, 1.0f, -1.0f, 1.0f, -1.5f, 1.0f, -2.0f, false},
+        {"flick up", 0.0f, 1.0f, 0.0f, 1.8f, 0.0f, 2.5f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManager::ResetRunStatics();
+        StartRun();
+        // Press, moves and release arrive between two frames, as a fast swipe's events do: the
+        // last move reaches the point the button comes up at.
+        input.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, c.fromX, c.fromY));
+        input.HandleEvent(Mouse(SDL_MOUSEMOTION, c.viaX, c.viaY));
+        input.HandleEvent(Mouse(SDL_MOUSEMOTION, c.toX, c.toY));
+        input.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, c.toX, c.toY));
+        float highest = RunInput(30);
+        EXPECT_NEAR(Ball().Owner().Position().x, c.expectedX, 1e-3f);
+        if (c.jumps) {
+            EXPECT_GT(highest, 1.5f);
+        } else {
+            EXPECT_FLOAT_EQ(highest, 0.0f);
+        }
+    }
+}
+
+TEST_F(DesktopInputGameplayTest, KeysFollowTheBallsOwnTuning) {
+    // Retuned on the scene, the ball must still take a key's step and jump about two units.
+    struct Case {
+        const char* name;
+        std::function<void(PlayerController&)> tune;
+    };
+    const Case cases[] = {
+        {"as shipped", [](PlayerController&) {}},
+        {"a side threshold over the old key measure", [](PlayerController& ball) { ball.thresholdX = 0.8f; }},
+        {"a weaker jump factor", [](PlayerController& ball) { ball.jumpVelocity = 4.0f; }},
+        {"stronger gravity", [](PlayerController& ball) { ball.fallingSpeed = -80.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManager::ResetRunStatics();
+        StartRun();
+        c.tune(Ball());
+        controls.OnAction(DesktopAction::StepLeft);
+        RunInput(30);
+        EXPECT_NEAR(Ball().Owner().Position().x, -2.0f, 1e-3f);
+        controls.OnAction(DesktopAction::Jump);
+        float highest = RunInput(60);
+        EXPECT_GT(highest, 1.7f);
+        EXPECT_LT(highest, 2.3f);
+        EXPECT_NEAR(Ball().Owner().Position().x, -2.0f, 1e-3f);
+    }
+}
+
+TEST(SwipeMeasuresTest, ComeFromTheBallsThresholdJumpFactorAndGravity) {
+    HeadlessFixture host;
+    auto& ball = host.Scene().CreateObject("Ball").AddComponent<PlayerController>();
+    struct Case {
+        const char* name;
+        float thresholdX, thresholdY, jumpVelocity, maxJumpVelocity, fallingSpeed;
+        float step, jump;
+    };
+    // A launch of sqrt(2 g 2.25) over the jump factor; 15 for the shipped gravity of 50.
+    const Case cases[] = {
+        {"shipped", 0.2f, 0.1f, 10.0f, 35.0f, -50.0f, 0.6f, 1.5f},
+        {"side threshold", 0.5f, 0.1f, 10.0f, 35.0f, -50.0f, 1.5f, 1.5f},
+        {"jump factor", 0.2f, 0.1f, 5.0f, 35.0f, -50.0f, 0.6f, 3.0f},
+        {"gravity", 0.2f, 0.1f, 10.0f, 35.0f, -200.0f, 0.6f, 3.0f},
+        {"the cap holds the launch", 0.2f, 0.1f, 10.0f, 12.0f, -50.0f, 0.6f, 1.2f},
+        {"over a vertical threshold above the wanted measure", 0.2f, 2.0f, 10.0f, 35.0f, -50.0f, 0.6f, 2.2f},
+        {"no jump factor: no division by zero", 0.2f, 0.1f, 0.0f, 35.0f, -50.0f, 0.6f, 15.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ball.thresholdX = c.thresholdX;
+        ball.thresholdY = c.thresholdY;
+        ball.jumpVelocity = c.jumpVelocity;
+        ball.maxJumpVelocity = c.maxJumpVelocity;
+        ball.fallingSpeed = c.fallingSpeed;
+        SwipeSynthesizer::Measures measures = SwipeSynthesizer::Measures::For(ball);
+        EXPECT_NEAR(measures.step, c.step, 1e-5f);
+        EXPECT_NEAR(measures.jump, c.jump, 1e-5f);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/AudioClip.h"
 #include "platform/sdl/AudioMixer.h"
-#include "platform/sdl/DesktopOptions.h"
+#include "app/DesktopOptions.h"
 #include "platform/sdl/InputScript.h"
 
 namespace {
@@ -155,24 +155,24 @@ TEST(DesktopOptionsTest, ParsesEveryOptionAndRejectsBadOnes) {
     std::string error;
     const char* full[] = {"rollway", "--size", "720x1280", "--frames", "300", "--fixed-dt", "0.02", "--seed", "9",
                           "--data-dir", "/tmp/d", "--script", "s.txt", "--screenshot", "a.png", "--report", "r.json"};
-    auto options = Desktop::DesktopOptions::Parse(static_cast<int>(std::size(full)), full, error);
+    auto options = DesktopOptions::Parse(static_cast<int>(std::size(full)), full, error);
     ASSERT_TRUE(options.has_value()) << error;
-    EXPECT_EQ(options->windowWidth, 720);
-    EXPECT_EQ(options->windowHeight, 1280);
-    EXPECT_EQ(options->frames, 300u);
-    EXPECT_FLOAT_EQ(options->fixedDeltaTime, 0.02f);
-    EXPECT_EQ(options->seed, 9u);
+    EXPECT_EQ(options->loop.windowWidth, 720);
+    EXPECT_EQ(options->loop.windowHeight, 1280);
+    EXPECT_EQ(options->loop.frames, 300u);
+    EXPECT_FLOAT_EQ(options->loop.fixedDeltaTime, 0.02f);
+    EXPECT_EQ(options->seed, std::optional<uint64_t>(9));
     EXPECT_EQ(options->dataFolder, "/tmp/d");
     EXPECT_EQ(options->scriptPath, "s.txt");
     EXPECT_EQ(options->screenshotPath, "a.png");
     EXPECT_EQ(options->reportPath, "r.json");
 
     const char* none[] = {"rollway"};
-    auto defaults = Desktop::DesktopOptions::Parse(1, none, error);
+    auto defaults = DesktopOptions::Parse(1, none, error);
     ASSERT_TRUE(defaults.has_value());
-    EXPECT_EQ(defaults->windowWidth, 540);
-    EXPECT_EQ(defaults->windowHeight, 960);
-    EXPECT_EQ(defaults->frames, 0u);
+    EXPECT_EQ(defaults->loop.windowWidth, 540);
+    EXPECT_EQ(defaults->loop.windowHeight, 960);
+    EXPECT_EQ(defaults->loop.frames, 0u);
 
     const std::vector<std::vector<const char*>> bad = {
         {"rollway", "--size", "720"},       {"rollway", "--size", "0x100"},  {"rollway", "--frames", "-3"},
@@ -181,10 +181,73 @@ TEST(DesktopOptionsTest, ParsesEveryOptionAndRejectsBadOnes) {
     };
     for (const auto& args : bad) {
         error.clear();
-        EXPECT_FALSE(Desktop::DesktopOptions::Parse(static_cast<int>(args.size()), args.data(), error).has_value())
+        EXPECT_FALSE(DesktopOptions::Parse(static_cast<int>(args.size()), args.data(), error).has_value())
             << args[1];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(DesktopOptionsTest, EveryBadValueIsOneLineAndTheSizeStopsAtThePngWritersBound) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+    };
+    std::string largest = std::to_string(DesktopOptions::MaxWindowSide) + "x" +
+                          std::to_string(DesktopOptions::MaxWindowSide);
+    std::string tooWide = std::to_string(DesktopOptions::MaxWindowSide + 1) + "x100";
+    std::string tooTall = "100x" + std::to_string(DesktopOptions::MaxWindowSide + 1);
+    const Case cases[] = {
+        {{"rollway", "--size", largest.c_str()}, true},
+        {{"rollway", "--size", "16x16"}, true},
+        {{"rollway", "--size", tooWide.c_str()}, false},
+        {{"rollway", "--size", tooTall.c_str()}, false},
+        {{"rollway", "--size", "16384x16384"}, false},
+        {{"rollway", "--size", "15x100"}, false},
+        {{"rollway", "--size", "x100"}, false},
+        {{"rollway", "--size", "100x"}, false},
+        {{"rollway", "--size", "+100x100"}, false},
+        {{"rollway", "--frames", "0"}, false},
+        {{"rollway", "--frames", "99999999999999999999999"}, false},
+        {{"rollway", "--fixed-dt", "nan"}, false},
+        {{"rollway", "--fixed-dt", "1.5"}, false},
+        {{"rollway", "--seed", "x"}, false},
+        {{"rollway", "--seed", "-1"}, false},
+        {{"rollway", "--seed", "18446744073709551615"}, true},
+        {{"rollway", "--seed", "18446744073709551616"}, false},
+        {{"rollway", "--data-dir", ""}, false},
+        {{"rollway", "--frames", "5", "--screenshot", "shot.png"}, true},
+        {{"rollway", "--frames", "5", "--screenshot", "shot.jpg"}, false},
+        {{"rollway", "--frames", "5", "--screenshot", ".png"}, false},
+        {{"rollway", "--screenshot", "shot.png"}, false},  // no last frame to save
+        {{"rollway", "stray"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const char* arg : c.args) {
+            line += std::string(arg) + " ";
+        }
+        SCOPED_TRACE(line);
+        std::string error;
+        auto options = DesktopOptions::Parse(static_cast<int>(c.args.size()), c.args.data(), error);
+        EXPECT_EQ(options.has_value(), c.ok) << error;
+        EXPECT_EQ(error.empty(), c.ok);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(DesktopOptionsTest, HelpNamesEveryOptionWithItsDefault) {
+    std::string error;
+    const char* args[] = {"rollway", "--seed", "3", "--help", "--size", "bad"};
+    auto options = DesktopOptions::Parse(4, args, error);
+    ASSERT_TRUE(options.has_value()) << error;
+    EXPECT_TRUE(options->helpRequested);
+    std::string help = DesktopOptions::Help();
+    for (const char* option : {"--size", "--frames", "--fixed-dt", "--seed", "--data-dir", "--script", "--screenshot",
+                               "--report", "--help"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(help.find("default 540x960"), std::string::npos);
+    EXPECT_NE(help.find("from the clock"), std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
-#include "platform/sdl/SwipePlane.h"
+#include "app/SwipePlane.h"
 
 #include <cmath>
 
 #include "engine/Camera.h"
-
-namespace Desktop {
+#include "player/PlayerController.h"
 
 SwipePlane SwipePlane::FromCamera(const Engine::Camera& camera) {
-    Engine::Vec3 at00 = camera.ScreenToWorldPoint({0.0f, 0.0f, Depth});
-    Engine::Vec3 at10 = camera.ScreenToWorldPoint({1.0f, 0.0f, Depth});
-    Engine::Vec3 at01 = camera.ScreenToWorldPoint({0.0f, 1.0f, Depth});
+    constexpr float depth = PlayerController::TouchDepth;
+    Engine::Vec3 at00 = camera.ScreenToWorldPoint({0.0f, 0.0f, depth});
+    Engine::Vec3 at10 = camera.ScreenToWorldPoint({1.0f, 0.0f, depth});
+    Engine::Vec3 at01 = camera.ScreenToWorldPoint({0.0f, 1.0f, depth});
     return {{at00.x, at00.y}, {at10.x - at00.x, at10.y - at00.y}, {at01.x - at00.x, at01.y - at00.y}};
 }
 
@@ -28,5 +28,3 @@ std::optional<Engine::Vec2> SwipePlane::ToScreen(Engine::Vec2 world) const {
     return Engine::Vec2{(dx * perScreenY.y - perScreenY.x * dy) / determinant,
                         (perScreenX.x * dy - dx * perScreenX.y) / determinant};
 }
-
-}  // namespace Desktop

@@ -8,14 +8,12 @@ namespace Engine {
 class Camera;
 }
 
-namespace Desktop {
-
-// The ball measures a swipe on the plane at a fixed depth in front of the camera, in world x
+// The ball measures a swipe on the plane at its touch depth in front of the camera, in world x
 // and y. For a fixed depth that map from virtual screen pixels is affine, so three samples
 // give it and it can be inverted: world x,y = origin + perScreenX * sx + perScreenY * sy.
+// Whatever has to draw a swipe of a given world measure (the desktop keys, the tests) uses
+// this one mapping.
 struct SwipePlane {
-    static constexpr float Depth = 10.0f;  // what the ball passes to ScreenToWorldPoint
-
     Engine::Vec2 origin;
     Engine::Vec2 perScreenX{1.0f, 0.0f};
     Engine::Vec2 perScreenY{0.0f, 1.0f};
@@ -25,5 +23,3 @@ struct SwipePlane {
     // Empty when the camera looks along the plane (no screen point maps to the world point).
     std::optional<Engine::Vec2> ToScreen(Engine::Vec2 world) const;
 };
-
-}  // namespace Desktop

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/StartPauseStandIn.h"
+#include "app/SwipeSynthesizer.h"
+#include "platform/sdl/GameControls.h"
+
+// What keys, buttons and clicks mean to the game on the desktop: starting, pausing and
+// restarting through the stand-in for the screens' buttons, and side steps and jumps as the
+// swipes a finger would make on the ball's measuring plane.
+class DesktopGameControls final : public Desktop::GameControls {
+public:
+    // Swipes are drawn near the lower middle of the screen, where a thumb would make them.
+    static constexpr Engine::Vec2 SwipeAnchor{540.0f, 700.0f};
+
+    void OnAction(Desktop::DesktopAction action) override;
+    void OnPointerReleased() override;
+    void OnFocusLost() override;
+    std::optional<Engine::PointerState> SyntheticPointer(bool realPointerBusy) override;
+
+    const StartPauseStandIn& StandIn() const { return standIn; }
+
+private:
+    StartPauseStandIn standIn;
+    SwipeSynthesizer swipes;
+};

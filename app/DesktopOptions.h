@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/DesktopApp.h"
+
+// The desktop app's command line. Without options it is the game as a player starts it; the
+// rest make runs repeatable for tests and tools.
+struct DesktopOptions {
+    // Window sides, in window units; the upper bound is the largest screenshot the PNG writer takes.
+    static constexpr int MinWindowSide = 16;
+    static constexpr int MaxWindowSide = 4096;
+
+    Desktop::LoopSettings loop;
+    std::optional<uint64_t> seed;  // none: from the clock, so each launch deals other levels
+    std::string dataFolder;        // empty: the app's data folder
+    std::string scriptPath;
+    std::string screenshotPath;
+    std::string reportPath;
+    bool helpRequested = false;
+
+    // Empty with `error` set (one line) when an option is unknown or its value is bad.
+    static std::optional<DesktopOptions> Parse(int argc, const char* const* argv, std::string& error);
+    // Every option with what it does and its default.
+    static std::string Help();
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/DesktopOptions.h"
+#include "engine/Math.h"
+#include "platform/sdl/DesktopApp.h"
+#include "platform/sdl/InputScript.h"
+
+class StartPauseStandIn;
+
+// What the desktop binary does around the loop for tests and tools: feeds the input script
+// frame by frame, saves the last frame, follows the ball, and at the end writes the JSON
+// report that the Xvfb play test checks.
+class ScriptedDesktopRun final : public Desktop::FrameObserver {
+public:
+    ScriptedDesktopRun(Desktop::DesktopApp& app, const StartPauseStandIn& standIn, const DesktopOptions& options,
+                       uint64_t seed);
+
+    // False, with one line through the log, when the script cannot be read or an output
+    // file's folder does not exist.
+    bool Prepare();
+    // The loop and the report; the process exit code.
+    int Run();
+
+    void BeforeFrame(uint64_t frame) override;
+    void AfterStep(uint64_t frame) override;
+
+private:
+    void TrackBall();
+    bool WriteReport() const;
+
+    Desktop::DesktopApp& app;
+    const StartPauseStandIn& standIn;
+    DesktopOptions options;
+    uint64_t seed;
+    Desktop::InputScript script;
+    bool ballSeen = false;
+    Engine::Vec3 ballStart;
+    Engine::Vec3 ball;
+    // How far the ball went sideways and up during the run.
+    Engine::Vec3 ballLow;
+    Engine::Vec3 ballHigh;
+};

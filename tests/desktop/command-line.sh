@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The desktop binary's command line as a user meets it: --help, bad values, no display, and
+# output files that cannot be written. Each case must end at once with the exit code given
+# and, when it fails, exactly one line of ours on stderr.
+#
+#   command-line.sh ROLLWAY WORK_DIR
+set -uo pipefail
+# One virtual X screen for every case that needs a display.
+if [ -z "${ROLLWAY_CLI_XVFB:-}" ]; then
+  ROLLWAY_CLI_XVFB=1 exec xvfb-run -a -s "-screen 0 1080x1920x24" "$0" "$@"
+fi
+rollway=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/data" "$work/taken.png"
+failures=0
+
+# expect NAME CODE DISPLAY(yes|no) ARGS...
+expect() {
+  local name=$1 code=$2 display=$3
+  shift 3
+  local actual
+  if [ "$display" = yes ]; then
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 60 "$rollway" "$@" >"$work/out" 2>"$work/err"
+  else
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 20 \
+      "$rollway" "$@" >"$work/out" 2>"$work/err"
+  fi
+  actual=$?
+  local ours
+  ours=$(grep -ci '^rollway: ' "$work/err")
+  if [ "$actual" != "$code" ]; then
+    echo "FAIL $name: exit $actual, wanted $code"; cat "$work/err"; failures=$((failures + 1)); return
+  fi
+  if [ "$code" != 0 ] && [ "$ours" != 1 ]; then
+    echo "FAIL $name: $ours lines of ours on stderr, wanted 1"; cat "$work/err"; failures=$((failures + 1)); return
+  fi
+  echo "ok   $name"
+}
+
+run=(--frames 3 --fixed-dt 0.0166667 --seed 1 --data-dir "$work/data")
+expect "--help prints the options and exits 0" 0 no --help
+grep -q -- '--screenshot' "$work/out" || { echo "FAIL --help does not name --screenshot"; failures=$((failures + 1)); }
+expect "a bad number" 2 no --frames abc
+expect "a negative frame count" 2 no --frames -5
+expect "a screenshot that is not a PNG" 2 no --frames 3 --screenshot "$work/shot.jpg"
+expect "no display: refused, not run off-screen" 1 no "${run[@]}"
+expect "a plain run under Xvfb" 0 yes "${run[@]}"
+expect "a missing input script" 2 yes "${run[@]}" --script "$work/missing.txt"
+expect "a screenshot into a missing folder" 2 yes "${run[@]}" --screenshot "$work/nowhere/shot.png"
+expect "a screenshot that cannot be written" 1 yes "${run[@]}" --screenshot "$work/taken.png"
+expect "a report that cannot be written" 1 yes "${run[@]}" --report "$work/taken.png"
+exit $((failures > 0))
