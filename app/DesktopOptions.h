@@ -4,14 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "engine/Image.h"
 #include "platform/sdl/DesktopApp.h"
 
 // The desktop app's command line. Without options it is the game as a player starts it; the
 // rest make runs repeatable for tests and tools.
 struct DesktopOptions {
-    // Window sides, in window units; the upper bound is the largest screenshot the PNG writer takes.
+    // Window sides, in window units; the upper bound is the largest image side the PNG writer
+    // takes, so a screenshot of any window that opens can be saved.
     static constexpr int MinWindowSide = 16;
-    static constexpr int MaxWindowSide = 4096;
+    static constexpr int MaxWindowSide = Engine::MaxImageSide;
 
     Desktop::LoopSettings loop;
     std::optional<uint64_t> seed;  // none: from the clock, so each launch deals other levels

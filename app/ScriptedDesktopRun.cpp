@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <fstream>
 
+#include "app/JsonWriter.h"
 #include "app/StartPauseStandIn.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -11,7 +15,6 @@
 
 namespace {
 using Desktop::DesktopApp;
-using Desktop::InputScript;
 
 bool FolderExists(const std::string& filePath) {
     std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
@@ -19,11 +22,11 @@ bool FolderExists(const std::string& filePath) {
     return folder.empty() || std::filesystem::is_directory(folder, error);
 }
 
-DesktopApp::PointerPhase PhaseOf(InputScript::Entry::Kind kind) {
+DesktopApp::PointerPhase PhaseOf(InputScript::Event::Kind kind) {
     switch (kind) {
-        case InputScript::Entry::Kind::PointerDown:
+        case InputScript::Event::Kind::PointerDown:
             return DesktopApp::PointerPhase::Down;
-        case InputScript::Entry::Kind::PointerHeld:
+        case InputScript::Event::Kind::PointerHeld:
             return DesktopApp::PointerPhase::Held;
         default:
             return DesktopApp::PointerPhase::Up;
@@ -46,11 +49,11 @@ bool ScriptedDesktopRun::Prepare() {
     if (options.scriptPath.empty()) {
         return true;
     }
-    if (!std::ifstream(options.scriptPath)) {
-        Engine::Log::Warn("cannot read the input script %s", options.scriptPath.c_str());
+    std::optional<InputScript> read = InputScript::FromFile(options.scriptPath);
+    if (!read) {
         return false;
     }
-    script = InputScript::FromFile(options.scriptPath);
+    script = std::move(*read);
     return true;
 }
 
@@ -65,8 +68,8 @@ int ScriptedDesktopRun::Run() {
 }
 
 void ScriptedDesktopRun::BeforeFrame(uint64_t frame) {
-    for (const InputScript::Entry& entry : script.At(frame)) {
-        if (entry.kind != InputScript::Entry::Kind::Key) {
+    for (const InputScript::Event& entry : script.At(frame)) {
+        if (entry.kind != InputScript::Event::Kind::Key) {
             app.PushPointer(PhaseOf(entry.kind), entry.position);
         } else if (!app.PushKey(entry.keyName)) {
             Engine::Log::Warn("the input script names an unknown key \"%s\"", entry.keyName.c_str());
@@ -91,21 +94,31 @@ void ScriptedDesktopRun::TrackBall() {
     ballHigh = {std::max(ballHigh.x, ball.x), std::max(ballHigh.y, ball.y), std::max(ballHigh.z, ball.z)};
 }
 
+namespace {
+void WriteVec(JsonWriter& json, std::string_view name, Engine::Vec3 v) {
+    json.Key(name).BeginObject();
+    json.Key("x").Number(v.x).Key("y").Number(v.y).Key("z").Number(v.z);
+    json.EndObject();
+}
+}  // namespace
+
 bool ScriptedDesktopRun::WriteReport() const {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("frames").UInt(app.FramesRun());
+    json.Key("seed").UInt(seed);
+    json.Key("state").String(standIn.StateLabel());
+    WriteVec(json, "ballStart", ballStart);
+    WriteVec(json, "ball", ball);
+    WriteVec(json, "ballLow", ballLow);
+    WriteVec(json, "ballHigh", ballHigh);
+    json.Key("drawCalls").Int(app.LastDrawCalls());
+    json.Key("screenshots").Int(app.ScreenshotsWritten());
+    json.Key("vsync").Bool(app.HasVsync());
+    json.Key("audio").Bool(app.HasAudioDevice());
+    json.EndObject();
     std::ofstream out(options.reportPath);
-    out << "{\n"
-        << "  \"frames\": " << app.FramesRun() << ",\n"
-        << "  \"seed\": " << seed << ",\n"
-        << "  \"state\": \"" << standIn.StateLabel() << "\",\n"
-        << "  \"ballStart\": {\"x\": " << ballStart.x << ", \"y\": " << ballStart.y << ", \"z\": " << ballStart.z << "},\n"
-        << "  \"ball\": {\"x\": " << ball.x << ", \"y\": " << ball.y << ", \"z\": " << ball.z << "},\n"
-        << "  \"ballLow\": {\"x\": " << ballLow.x << ", \"y\": " << ballLow.y << ", \"z\": " << ballLow.z << "},\n"
-        << "  \"ballHigh\": {\"x\": " << ballHigh.x << ", \"y\": " << ballHigh.y << ", \"z\": " << ballHigh.z << "},\n"
-        << "  \"drawCalls\": " << app.LastDrawCalls() << ",\n"
-        << "  \"screenshots\": " << app.ScreenshotsWritten() << ",\n"
-        << "  \"vsync\": " << (app.HasVsync() ? "true" : "false") << ",\n"
-        << "  \"audio\": " << (app.HasAudioDevice() ? "true" : "false") << "\n"
-        << "}\n";
+    out << json.Finish();
     out.close();
     if (!out) {
         Engine::Log::Warn("cannot write the report %s", options.reportPath.c_str());

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/DesktopOptions.h"
+#include "app/InputScript.h"
 #include "engine/Math.h"
 #include "platform/sdl/DesktopApp.h"
-#include "platform/sdl/InputScript.h"
 
 class StartPauseStandIn;
 
@@ -35,7 +35,7 @@ private:
     const StartPauseStandIn& standIn;
     DesktopOptions options;
     uint64_t seed;
-    Desktop::InputScript script;
+    InputScript script;
     bool ballSeen = false;
     Engine::Vec3 ballStart;
     Engine::Vec3 ball;

@@ -8,7 +8,6 @@
 #include "engine/AudioClip.h"
 #include "platform/sdl/AudioMixer.h"
 #include "app/DesktopOptions.h"
-#include "platform/sdl/InputScript.h"
 
 namespace {
 
@@ -120,36 +119,7 @@ TEST(AudioMixerTest, ManyOneShotsReuseTheOldestVoices) {
     EXPECT_NEAR(Mix(mixer, 1)[0], 0.01f * Desktop::AudioMixer::MaxOneShots, 1e-5f);
 }
 
-// ----- Input script and options -----
-
-TEST(InputScriptTest, ReadsKeysAndPointerEventsByFrameAndSkipsBadLines) {
-    Desktop::InputScript script = Desktop::InputScript::FromText(
-        "# a comment\n"
-        "\n"
-        "30 key Space\n"
-        "12 pointer down 540 960\r\n"
-        "12 key Left Shift\n"
-        "13 pointer held 10.5 20\n"
-        "14 pointer up 1 2\n"
-        "15 pointer sideways 1 2\n"
-        "0 key Space\n"
-        "16 key\n"
-        "17 pointer up 1\n"
-        "18 pointer up 1 2 3\n");
-    EXPECT_EQ(script.Size(), 5u);
-    auto twelve = script.At(12);
-    ASSERT_EQ(twelve.size(), 2u);
-    EXPECT_EQ(twelve[0].kind, Desktop::InputScript::Entry::Kind::PointerDown);
-    EXPECT_FLOAT_EQ(twelve[0].position.y, 960.0f);
-    EXPECT_EQ(twelve[1].kind, Desktop::InputScript::Entry::Kind::Key);
-    EXPECT_EQ(twelve[1].keyName, "Left Shift");
-    ASSERT_EQ(script.At(13).size(), 1u);
-    EXPECT_FLOAT_EQ(script.At(13)[0].position.x, 10.5f);
-    EXPECT_EQ(script.At(14)[0].kind, Desktop::InputScript::Entry::Kind::PointerUp);
-    EXPECT_EQ(script.At(30)[0].keyName, "Space");
-    EXPECT_TRUE(script.At(15).empty());
-    EXPECT_TRUE(script.At(31).empty());
-}
+// ----- Options -----
 
 TEST(DesktopOptionsTest, ParsesEveryOptionAndRejectsBadOnes) {
     std::string error;

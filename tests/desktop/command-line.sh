@@ -47,6 +47,8 @@ expect "a screenshot that is not a PNG" 2 no --frames 3 --screenshot "$work/shot
 expect "no display: refused, not run off-screen" 1 no "${run[@]}"
 expect "a plain run under Xvfb" 0 yes "${run[@]}"
 expect "a missing input script" 2 yes "${run[@]}" --script "$work/missing.txt"
+printf '20 down 540 960\n21 tap 540 960\n' >"$work/bad.txt"
+expect "an input script with a line not understood" 2 yes "${run[@]}" --script "$work/bad.txt"
 expect "a screenshot into a missing folder" 2 yes "${run[@]}" --screenshot "$work/nowhere/shot.png"
 expect "a screenshot that cannot be written" 1 yes "${run[@]}" --screenshot "$work/taken.png"
 expect "a report that cannot be written" 1 yes "${run[@]}" --report "$work/taken.png"

@@ -14,14 +14,14 @@ mkdir -p "$work/data"
 
 cat >"$work/play.txt" <<'SCRIPT'
 # tap to play
-20 pointer down 540 960
-24 pointer up 540 960
+20 down 540 960
+24 up 540 960
 # jump while the first platforms have no gaps
 40 key Space
 # swipe left with the mouse, on the left half of the screen
-90 pointer down 500 700
-93 pointer held 350 700
-96 pointer up 200 700
+90 down 500 700
+93 held 350 700
+96 up 200 700
 # back to the middle lane and on to the right one with the keys, then pause
 130 key Right
 160 key d
