@@ -157,7 +157,11 @@ std::optional<PngSize> ReadPngSize(const std::vector<uint8_t>& bytes) {
         Log::Warn("cannot decode an image of %zu bytes: not a PNG file", bytes.size());
         return std::nullopt;
     }
-    if (bytes.size() < HeaderEnd || bytes.size() > static_cast<size_t>(INT_MAX) ||
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        Log::Warn("cannot decode a PNG image of %zu bytes: the file is too large", bytes.size());
+        return std::nullopt;
+    }
+    if (bytes.size() < HeaderEnd ||
         std::memcmp(bytes.data() + sizeof Signature, HeaderChunk, sizeof HeaderChunk) != 0) {
         Log::Warn("cannot decode a PNG image of %zu bytes: no valid header", bytes.size());
         return std::nullopt;
@@ -225,7 +229,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaTopDown) {
     if (!ValidImageSize(width, height) || rgbaTopDown == nullptr) {
         Log::Warn("cannot write '%s': bad image %dx%d%s", path.c_str(), width, height,
-                     rgbaTopDown == nullptr ? " without pixels" : "");
+                  rgbaTopDown == nullptr ? " without pixels" : "");
         return false;
     }
     std::vector<uint8_t> png = EncodePng(width, height, rgbaTopDown);
@@ -256,7 +260,7 @@ std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes) {
                                             &channelsInFile, 4);
     bool inPlace = pixels != nullptr && pixels == texture.rgba.data();
     if (pixels != nullptr && !inPlace) {
-        // Interlaced, 16-bit and some palette images end in a block of stb's own.
+        // A decode path that ends in a block of stb's own rather than the lent one.
         texture.rgba.assign(pixels, pixels + pixelBytes);
         stbi_image_free(pixels);
     }
