@@ -41,6 +41,18 @@ std::string SimReport::ToJson() const {
     }
     json.Key("activePlatforms").Int(activePlatforms);
     json.Key("finishPlaced").Bool(finishPlaced);
+    json.Key("coins");
+    if (hasCoins) {
+        json.Int(coins);
+    } else {
+        json.Null();
+    }
+    json.Key("activeObstacles").Int(activeObstacles);
+    json.Key("activeCoins").Int(activeCoins);
+    json.Key("activeMagnets").Int(activeMagnets);
+    json.Key("magnetMode").Bool(magnetMode);
+    json.Key("deathCause");
+    WriteNameOrNull(json, deathCause != nullptr, deathCause);
     json.Key("stateChanges").BeginArray();
     for (const StateChange& change : stateChanges) {
         json.BeginObject().Key("frame").UInt(change.frame).Key("state").String(GameStateName(change.state)).EndObject();

@@ -41,6 +41,14 @@ struct SimReport {
     int levelPlayed = 0;
     int activePlatforms = 0;
     bool finishPlaced = false;
+    bool hasCoins = false;
+    int coins = 0;
+    int activeObstacles = 0;
+    int activeCoins = 0;
+    int activeMagnets = 0;
+    bool magnetMode = false;
+    // "obstacle", "fall", or none while the ball of this scene load lives.
+    const char* deathCause = nullptr;
     std::vector<StateChange> stateChanges;
     std::vector<SceneLoad> sceneLoads;
     std::vector<StoreEntry> store;

@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessApp.h"
 #include "player/PlayerController.h"
 #include "scenes/GameScenes.h"
+#include "services/CoinManager.h"
 #include "track/EndPlatformController.h"
 
 namespace {
@@ -72,12 +73,21 @@ void Snapshot(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport& report)
         report.activePlatforms = manager->ActivePlatformCount();
         report.finishPlaced = manager->endPlatformControl != nullptr &&
                               manager->endPlatformControl->Owner().ActiveInHierarchy();
+        report.activeObstacles = manager->ActiveObstacleCount();
+        report.activeCoins = manager->ActiveCoinCount();
+        report.activeMagnets = manager->ActiveMagnetCount();
+    }
+    if (ZarvoGames::CoinManager* wallet = ZarvoGames::CoinManager::Instance()) {
+        report.hasCoins = true;
+        report.coins = wallet->Coins();
     }
     if (PlayerController* ball = PlayerController::Instance()) {
         report.hasBall = !sceneJustLoaded;
         report.ballState = ball->GetPlayerState();
         report.hasBallPosition = true;
         report.ballPosition = ball->Owner().Position();
+        report.magnetMode = ball->IsOnMagnetMode();
+        report.deathCause = ball->DeathCause();
     }
     for (const auto& entry : runtime.Store().Entries()) {
         report.store.push_back({entry.key, entry.isInt, entry.intValue, entry.stringValue});

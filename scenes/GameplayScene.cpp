@@ -11,6 +11,7 @@
 #include "scenes/FollowBehind.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameplayTuning.h"
+#include "scenes/TrailStreak.h"
 #include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
 #include "services/ShareManager.h"
@@ -176,35 +177,35 @@ void BuildMagnetRing(Engine::GameObject& magnet) {
     }
 }
 
-// A flat streak behind the ball, fading with distance. It hangs at the ball's lowest point: on
-// the ground while the ball rolls, up with the ball while it jumps.
+// A flat streak along the ball's recent path, narrowing and fading with age (TrailStreak).
 void BuildTrail(Engine::GameObject& trail) {
-    trail.SetLocalPosition({0.0f, -BallRadius + 0.015f, 0.0f});
-    constexpr int Segments = 6;
-    constexpr float SegmentLength = 0.4f;
-    for (int i = 0; i < Segments; ++i) {
-        float fade = 1.0f - static_cast<float>(i) / static_cast<float>(Segments);
+    trail.AddComponent<TrailStreak>().drop = BallRadius - 0.012f;
+    const Engine::Mesh& mesh = MeshOnce(Engine::Mesh::Box("trail-segment", {1.0f, 0.005f, 1.0f}));
+    for (int i = 0; i < TrailStreak::MaxSegments; ++i) {
+        float fade = 1.0f - static_cast<float>(i) / static_cast<float>(TrailStreak::MaxSegments);
         auto& segment = trail.CreateChild("TrailSegment");
-        segment.SetLocalPosition({0.0f, 0.0f, -BallRadius * 0.6f - SegmentLength * (static_cast<float>(i) + 0.5f)});
-        segment.SetLocalScale({0.25f + 0.45f * fade, 1.0f, 1.0f});
-        std::string name = "Trail" + std::to_string(i);
-        AddModel(segment, MeshOnce(Engine::Mesh::Box("trail-segment", {1.0f, 0.01f, SegmentLength})),
-                 Assets().MaterialNamed(name, {1.0f, 1.0f, 1.0f, 0.55f * fade}));
+        segment.SetLocalScale({0.08f + 0.40f * fade, 1.0f, 0.0f});
+        AddModel(segment, mesh, Assets().MaterialNamed("Trail" + std::to_string(i), {1.0f, 1.0f, 1.0f, 0.5f * fade * fade}));
     }
 }
 
-// Concentric discs, darkest in the middle: a soft edge without a texture.
+// Concentric discs of faint shade: where they overlap the middle is darkest, a soft edge
+// without a texture.
 void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
     auto& shadow = scene.CreateObject("BallShadow");
     auto& follow = shadow.AddComponent<BallShadow>();
     follow.ball = &ball.Owner();
     follow.ballModel = ball.meshRender;
     follow.restingDepth = BallRadius;
-    Engine::Material& shade = Assets().MaterialNamed("Shadow", {0.0f, 0.0f, 0.05f, 0.22f});
-    for (float radius : {0.52f, 0.42f, 0.30f}) {
-        auto& ring = shadow.CreateChild("ShadowDisc");
-        std::string name = "shadow-" + std::to_string(static_cast<int>(radius * 100.0f));
-        AddModel(ring, MeshOnce(Engine::Mesh::Cylinder(name, radius, 0.002f, 24)), shade);
+    Engine::Material& shade = Assets().MaterialNamed("Shadow", {0.0f, 0.0f, 0.06f, 0.09f});
+    constexpr int Discs = 6;
+    for (int i = 0; i < Discs; ++i) {
+        float radius = 0.58f - 0.07f * static_cast<float>(i);
+        auto& disc = shadow.CreateChild("ShadowDisc");
+        // Each a hair above the last, so the smaller ones are not hidden by the larger.
+        disc.SetLocalPosition({0.0f, 0.0005f * static_cast<float>(i), 0.0f});
+        std::string name = "shadow-disc-" + std::to_string(i);
+        AddModel(disc, MeshOnce(Engine::Mesh::Cylinder(name, radius, 0.001f, 28)), shade);
     }
 }
 

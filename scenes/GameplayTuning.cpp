@@ -52,37 +52,59 @@ LevelData MakeBand(const Band& b, std::shared_ptr<const Colors> ground, std::sha
 }  // namespace
 
 std::vector<LevelData> GameplayLevelBands() {
-    auto calmGround = std::make_shared<const Colors>(Colors{{0.55f, 0.80f, 0.95f, 1}, {0.62f, 0.88f, 0.70f, 1}});
-    auto warmGround = std::make_shared<const Colors>(Colors{{0.98f, 0.80f, 0.55f, 1}, {0.95f, 0.67f, 0.72f, 1}});
-    auto duskGround = std::make_shared<const Colors>(Colors{{0.60f, 0.55f, 0.90f, 1}, {0.45f, 0.70f, 0.85f, 1}});
-    auto softObstacles = std::make_shared<const Colors>(Colors{{0.95f, 0.35f, 0.35f, 1}, {0.98f, 0.55f, 0.20f, 1}});
-    auto hardObstacles = std::make_shared<const Colors>(Colors{{0.85f, 0.15f, 0.40f, 1}, {0.30f, 0.20f, 0.45f, 1}});
-    auto gentleCurves = std::make_shared<const std::vector<LerpType>>(
-        std::vector<LerpType>{LerpType::Liner, LerpType::EaseInOutQuad});
-    auto sharpCurves = std::make_shared<const std::vector<LerpType>>(std::vector<LerpType>{
-        LerpType::EaseInOutCubic, LerpType::EaseOutQuart, LerpType::EaseInOutQuint, LerpType::EaseOutElastic});
+    using Curves = std::vector<LerpType>;
+    auto colors = [](Colors list) { return std::make_shared<const Colors>(std::move(list)); };
+    auto curves = [](Curves list) { return std::make_shared<const Curves>(std::move(list)); };
+    // Grounds darker and more saturated than the pale sky, obstacles bright against their
+    // ground and never gold like the coins; each pair of bands shares a palette.
+    auto calmGround = colors({{0.16f, 0.44f, 0.52f, 1}, {0.20f, 0.46f, 0.30f, 1}});
+    auto calmObstacles = colors({{0.95f, 0.22f, 0.20f, 1}, {1.00f, 0.48f, 0.10f, 1}});
+    auto warmGround = colors({{0.52f, 0.28f, 0.22f, 1}, {0.40f, 0.24f, 0.44f, 1}});
+    auto warmObstacles = colors({{0.20f, 0.88f, 0.96f, 1}, {1.00f, 0.30f, 0.70f, 1}});
+    auto duskGround = colors({{0.20f, 0.20f, 0.40f, 1}, {0.16f, 0.27f, 0.35f, 1}});
+    auto duskObstacles = colors({{1.00f, 0.46f, 0.10f, 1}, {1.00f, 0.22f, 0.38f, 1}});
+    auto still = curves({});
+    auto gentle = curves({LerpType::Liner, LerpType::EaseInOutQuad});
+    auto smooth = curves({LerpType::Liner, LerpType::EaseInOutQuad, LerpType::EaseInOutCubic, LerpType::EaseOutQuad});
+    auto sharp = curves({LerpType::EaseInOutCubic, LerpType::EaseOutQuart, LerpType::EaseInOutQuint,
+                         LerpType::EaseInQuart});
+    auto wild = curves({LerpType::EaseInOutQuart, LerpType::EaseOutQuint, LerpType::EaseInElastic,
+                        LerpType::EaseOutElastic, LerpType::EaseInOutElastic});
 
+    struct Row {
+        Band band;
+        std::shared_ptr<const Colors> ground;
+        std::shared_ptr<const Colors> obstacles;
+        std::shared_ptr<const Curves> curves;
+    };
+    // Columns: levels [min, max); ball speed min, max; side-step seconds; platforms [min, max);
+    // coin, magnet and obstacle chances (per lane of a platform with content); sliding chance;
+    // sliding speed min, max; obstacle length scale min, max; gap chance; gap length min, max.
     // Each band starts where the one before ends; the last is open-ended.
-    const Band bands[] = {
-        // First steps: slow, short, few still obstacles and rare short gaps; learn to swipe.
-        {1, 3, 8.0f, 9.0f, 0.20f, 12, 15, 0.30f, 0.02f, 0.15f, 0.00f, 1.5f, 2.0f, 1.0f, 1.0f, 0.10f, 2.0f, 3.0f},
-        // Warming up: a little faster, the first sliding obstacles and more gaps.
-        {3, 6, 9.0f, 10.0f, 0.18f, 15, 19, 0.30f, 0.03f, 0.25f, 0.10f, 1.5f, 2.5f, 1.0f, 1.2f, 0.20f, 2.5f, 4.0f},
+    const Row rows[] = {
+        // First steps: slow, short, a few still obstacles, plenty of coins and rare short gaps;
+        // learn to swipe.
+        {{1, 3, 8.0f, 9.0f, 0.20f, 12, 15, 0.50f, 0.03f, 0.12f, 0.00f, 1.5f, 1.5f, 1.0f, 1.0f, 0.10f, 2.0f, 3.0f},
+         calmGround, calmObstacles, still},
+        // Warming up: a little faster, more gaps and the first slow sliding obstacles.
+        {{3, 6, 9.0f, 10.0f, 0.18f, 15, 19, 0.40f, 0.03f, 0.20f, 0.10f, 1.5f, 2.0f, 1.0f, 1.2f, 0.20f, 2.5f, 4.0f},
+         calmGround, calmObstacles, gentle},
         // Getting serious: longer levels, a quarter of the obstacles slide.
-        {6, 11, 10.0f, 12.0f, 0.17f, 18, 23, 0.28f, 0.03f, 0.30f, 0.25f, 2.0f, 3.0f, 1.0f, 1.5f, 0.25f, 3.0f, 5.0f},
-        // Fast hands: quicker ball and steps, longer obstacles, wider gaps.
-        {11, 21, 12.0f, 14.0f, 0.15f, 22, 28, 0.25f, 0.04f, 0.35f, 0.35f, 2.5f, 3.5f, 1.2f, 1.8f, 0.30f, 3.5f, 5.5f},
-        // Expert: nearly half the obstacles slide on sharp curves.
-        {21, 41, 14.0f, 16.0f, 0.14f, 26, 33, 0.22f, 0.04f, 0.40f, 0.45f, 3.0f, 4.0f, 1.2f, 2.0f, 0.35f, 4.0f, 6.0f},
+        {{6, 11, 10.0f, 12.0f, 0.17f, 18, 23, 0.35f, 0.04f, 0.26f, 0.25f, 2.0f, 3.0f, 1.0f, 1.5f, 0.25f, 3.0f, 5.0f},
+         warmGround, warmObstacles, smooth},
+        // Fast hands: quicker ball and steps, longer obstacles sliding on sharper curves, wider gaps.
+        {{11, 21, 12.0f, 14.0f, 0.15f, 22, 28, 0.30f, 0.04f, 0.32f, 0.35f, 2.5f, 3.5f, 1.2f, 1.8f, 0.30f, 3.5f, 5.5f},
+         warmGround, warmObstacles, sharp},
+        // Expert: nearly half the obstacles slide, some on springy curves, between wide gaps.
+        {{21, 41, 14.0f, 16.0f, 0.14f, 26, 33, 0.26f, 0.05f, 0.38f, 0.45f, 3.0f, 4.0f, 1.2f, 2.0f, 0.35f, 4.0f, 6.0f},
+         duskGround, duskObstacles, wild},
         // Endless: the ceiling; every later level plays like this.
-        {41, INT_MAX, 16.0f, 18.0f, 0.13f, 30, 38, 0.20f, 0.05f, 0.45f, 0.55f, 3.5f, 4.5f, 1.4f, 2.2f, 0.40f, 4.5f, 6.5f},
+        {{41, INT_MAX, 16.0f, 18.0f, 0.13f, 30, 38, 0.22f, 0.05f, 0.42f, 0.55f, 3.5f, 4.5f, 1.4f, 2.2f, 0.40f, 4.5f, 6.5f},
+         duskGround, duskObstacles, wild},
     };
     std::vector<LevelData> result;
-    for (size_t i = 0; i < std::size(bands); ++i) {
-        auto ground = i < 2 ? calmGround : (i < 4 ? warmGround : duskGround);
-        auto obstacles = i < 3 ? softObstacles : hardObstacles;
-        auto curves = i < 3 ? gentleCurves : sharpCurves;
-        result.push_back(MakeBand(bands[i], ground, obstacles, curves));
+    for (const Row& row : rows) {
+        result.push_back(MakeBand(row.band, row.ground, row.obstacles, row.curves));
     }
     return result;
 }

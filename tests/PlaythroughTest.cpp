@@ -88,6 +88,8 @@ protected:
 // The real first level with its gaps and obstacles, played from the play request to the
 // reload of the next level by a bot that steps around obstacles and swipes up before each gap.
 TEST_F(PlaythroughTest, ABotStepsAroundObstaclesJumpsGapsAndTheNextLevelStartsAtOnce) {
+    // A seed whose first level puts obstacles in the bot's lane as well as gaps.
+    Engine::Random::Seed(1);
     Load();
     Frames(1);
     ASSERT_EQ(GameManager::CurrentLevel(), 1);
