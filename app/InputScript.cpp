@@ -43,6 +43,15 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// The log escapes control bytes itself, but a NUL would end the echoed line early.
+std::string Shown(std::string_view line) {
+    std::string shown;
+    for (char c : line) {
+        shown += c == '\0' ? std::string_view("\\x00") : std::string_view(&c, 1);
+    }
+    return shown;
+}
+
 // Why the line is not an event, or empty when it is one.
 std::string ParseEvent(std::string_view line, InputScript::Event& event) {
     std::vector<std::string_view> fields = Fields(line);
@@ -114,7 +123,7 @@ std::optional<InputScript> InputScript::FromStream(std::istream& in, std::string
         std::string problem = ParseEvent(line, event);
         if (!problem.empty()) {
             Engine::Log::Warn("%s line %llu: %s: %s", source.c_str(), static_cast<unsigned long long>(number),
-                              problem.c_str(), std::string(Trimmed(line)).c_str());
+                              problem.c_str(), Shown(Trimmed(line)).c_str());
             return std::nullopt;
         }
         if (script.events.size() == MaxEvents) {

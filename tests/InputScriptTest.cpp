@@ -76,6 +76,8 @@ TEST_F(InputScriptReaderTest, ALineThatIsNotUnderstoodMakesTheScriptUnreadableWi
         {"coordinate not finite", "3 down inf 2\n", "line 1: X and Y must be finite numbers"},
         {"terminal escape echoed escaped", "3 \x1b[2Jdown 1 2\n", "line 1: expected \"FRAME down|held|up X Y\" or "
                                                                "\"FRAME key NAME\": 3 \\x1b[2Jdown 1 2"},
+        {"nul byte echoed escaped", std::string("3 down 1 2\0junk\n", 16),
+         "line 1: X and Y must be finite numbers: 3 down 1 2\\x00junk"},
         {"line too long", "1 down 1 2\n" + std::string(InputScript::MaxLineLength + 1, '7') + "\n",
          "line 2 is longer than 256 bytes"},
     };
