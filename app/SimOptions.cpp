@@ -84,11 +84,11 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
         }
         std::string_view value = argv[++i];
         bool understood = true;
-        const char* expected = "";
+        std::string expected;
         if (arg == "--scene") {
             options.scene = std::string(value);
             understood = IsGameScene(value);
-            expected = "the name of a scene (Gameplay)";
+            expected = "the name of a scene (" + GameSceneNames() + ")";
         } else if (arg == "--seed") {
             understood = ParseWhole(value, options.seed);
             expected = "a whole number";
@@ -109,7 +109,7 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             }
         }
         if (!understood) {
-            Engine::Log::Warn("%s takes %s, not \"%s\"", argv[i - 1], expected, argv[i]);
+            Engine::Log::Warn("%s takes %s, not \"%s\"", argv[i - 1], expected.c_str(), argv[i]);
             return SimCommand::Refuse;
         }
     }

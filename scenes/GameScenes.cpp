@@ -30,3 +30,11 @@ bool IsGameScene(std::string_view sceneName) {
     return std::any_of(std::begin(gameScenes), std::end(gameScenes),
                        [sceneName](const GameScene& scene) { return sceneName == scene.name; });
 }
+
+std::string GameSceneNames() {
+    std::string names;
+    for (const GameScene& scene : gameScenes) {
+        names += (names.empty() ? "" : ", ") + std::string(scene.name);
+    }
+    return names;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Engine {
@@ -12,3 +13,6 @@ void RegisterGameScenes(Engine::Runtime& runtime);
 // Whether RegisterGameScenes registers a scene by that name, so a tool can refuse a wrong name
 // before it builds anything.
 bool IsGameScene(std::string_view sceneName);
+
+// The names IsGameScene accepts, comma-separated, for messages.
+std::string GameSceneNames();
