@@ -10,6 +10,7 @@
 #include "app/ScriptedDesktopRun.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "flow/GameNames.h"
 #include "platform/sdl/DesktopApp.h"
 #include "scenes/GameScenes.h"
 
@@ -52,6 +53,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     RegisterGameScenes(runtime);
-    runtime.LoadSceneNow("Gameplay");
+    runtime.LoadSceneNow(SceneNames::Gameplay);
     return run.Run();
 }

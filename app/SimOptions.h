@@ -4,10 +4,11 @@
 #include <string>
 
 #include "app/InputScript.h"
+#include "flow/GameNames.h"
 
 // What `rollway-sim` is asked to do. The defaults are the ones --help shows.
 struct SimOptions {
-    std::string scene = "Gameplay";
+    std::string scene = SceneNames::Gameplay;
     uint64_t seed = 1;
     uint64_t frames = 600;
     float frameTime = 1.0f / 60.0f;

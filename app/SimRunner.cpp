@@ -5,6 +5,7 @@
 
 #include "engine/KeyValueStore.h"
 #include "flow/GameManager.h"
+#include "flow/GameStatics.h"
 #include "platform/headless/HeadlessApp.h"
 #include "player/PlayerController.h"
 #include "scenes/GameScenes.h"
@@ -98,7 +99,7 @@ void Snapshot(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport& report)
 
 SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     // Each simulation is a fresh run, as a new process would be.
-    GameManager::ResetRunStatics();
+    GameStatics::ResetAll();
     Headless::HeadlessApp::Settings settings;
     settings.dataFolder = options.dataFolder;
     settings.seed = options.seed;
@@ -106,7 +107,7 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     Headless::HeadlessApp app(settings);
     app.SetPointerScript(PointerScriptFrom(options.input));
     SimReport report;
-    GameManager::GameStateChanged.Subscribe([&report, &app](GameState state) {
+    Engine::Subscription recordingStates = GameManager::GameStateChanged().Subscribe([&report, &app](GameState state) {
         report.stateChanges.push_back({app.FramesRun() + 1, state});
         if (state == GameState::Playing) {
             report.hasLevelPlayed = true;
@@ -140,6 +141,5 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     }
     report.framesRun = app.FramesRun();
     Snapshot(app.Runtime(), sceneJustLoaded, report);
-    GameManager::GameStateChanged.Clear();
     return report;
 }

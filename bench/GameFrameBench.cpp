@@ -9,6 +9,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
+#include "flow/GameNames.h"
+#include "flow/GameStatics.h"
 #include "flow/LevelData.h"
 #include "platform/headless/HeadlessApp.h"
 #include "scenes/GameScenes.h"
@@ -27,8 +29,8 @@ LevelData EndlessBand() { return SteadyPracticeBand(EndlessPlatforms, 0.0f); }
 
 // A fresh run as a player starts it: load, the first frame, then the play button.
 void LoadAndPlay(Headless::HeadlessApp& app) {
-    GameManager::ResetRunStatics();
-    app.Runtime().LoadSceneNow("Gameplay");
+    GameStatics::ResetAll();
+    app.Runtime().LoadSceneNow(SceneNames::Gameplay);
     // Our bands, given right after the load and before the first frame, when the run
     // controller reads them.
     GameManager::Instance()->levelsData = {EndlessBand()};
@@ -85,15 +87,15 @@ void BM_GameplayLoad(benchmark::State& state) {
     Bench::TempDataFolder folder;
     Headless::HeadlessApp app(Bench::AppSettings(folder));
     RegisterGameScenes(app.Runtime());
-    GameManager::ResetRunStatics();
+    GameStatics::ResetAll();
     // The very first load also makes the shared meshes, materials and template prototypes.
-    app.Runtime().LoadSceneNow("Gameplay");
+    app.Runtime().LoadSceneNow(SceneNames::Gameplay);
     app.Step();
 
     Bench::FrameAllocations allocations;
     for (auto _ : state) {
         allocations.Begin();
-        app.Runtime().LoadSceneNow("Gameplay");
+        app.Runtime().LoadSceneNow(SceneNames::Gameplay);
         app.Step();
         allocations.End();
     }

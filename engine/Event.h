@@ -1,33 +1,74 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace Engine {
 
-// A multicast event. Handlers run synchronously in subscription order. A handler removed
-// while the event is being raised is not called any more; one added then waits for the next
-// raise. Member handlers are subscribed with the object and the member function, so the same
-// pair unsubscribes them.
+template <class... Args>
+class EventSink;
+
+// A subscriber's hold on one handler of an event: it unsubscribes the handler when it is reset,
+// reassigned or destroyed. An empty one holds nothing. The event must outlive it (the game's
+// events are statics or members of the object whose components subscribe).
+class [[nodiscard]] Subscription {
+public:
+    Subscription() = default;
+    Subscription(Subscription&& other) noexcept
+        : event(std::exchange(other.event, nullptr)), remove(other.remove), id(other.id) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            event = std::exchange(other.event, nullptr);
+            remove = other.remove;
+            id = other.id;
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (event != nullptr) {
+            remove(std::exchange(event, nullptr), id);
+        }
+    }
+    bool IsActive() const { return event != nullptr; }
+
+private:
+    template <class... Args>
+    friend class Event;
+    using Remove = void (*)(void* event, uint64_t id);
+    Subscription(void* owner, Remove removeHandler, uint64_t handlerId)
+        : event(owner), remove(removeHandler), id(handlerId) {}
+
+    void* event = nullptr;
+    Remove remove = nullptr;
+    uint64_t id = 0;
+};
+
+// A multicast event, kept private by its publisher, which alone raises and clears it; others
+// subscribe through the EventSink it hands out. Handlers run synchronously in subscription
+// order. A handler removed while the event is being raised is not called any more; one added
+// then waits for the next raise.
 template <class... Args>
 class Event {
 public:
-    template <class T, void (T::*Method)(Args...)>
-    void Subscribe(T* target) {
-        Add({target, &Thunk<T, Method>, {}});
-    }
-    template <class T, void (T::*Method)(Args...)>
-    void Unsubscribe(T* target) {
-        Remove(target, &Thunk<T, Method>);
-    }
+    // An event that holds one handler doing nothing from the start, and again after Reset.
+    struct WithEmptyHandlerTag {};
+    static constexpr WithEmptyHandlerTag WithEmptyHandler{};
 
-    // Free handlers (tests, tools, the initial empty handler); they cannot be unsubscribed
-    // one by one.
-    void Subscribe(std::function<void(Args...)> handler) {
-        Add({nullptr, nullptr, std::move(handler)});
-    }
+    Event() = default;
+    explicit Event(WithEmptyHandlerTag) : keepsEmptyHandler(true) { AddEmptyHandler(); }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    EventSink<Args...> Sink() { return EventSink<Args...>(*this); }
 
     void Raise(Args... args) {
         ++raising;
@@ -55,6 +96,8 @@ public:
         }
         return count;
     }
+
+    // Removes every handler; subscriptions still held become harmless.
     void Clear() {
         for (auto* list : {&handlers, &added}) {
             for (Handler& handler : *list) {
@@ -67,18 +110,38 @@ public:
         }
     }
 
+    // Back to the state it was made in: no handlers, or only the empty one.
+    void Reset() {
+        Clear();
+        if (keepsEmptyHandler) {
+            AddEmptyHandler();
+        }
+    }
+
 private:
+    friend class EventSink<Args...>;
     using Call = void (*)(void*, Args...);
     struct Handler {
+        uint64_t id;
         void* target;
         Call call;
         std::function<void(Args...)> function;
         bool removed = false;
     };
 
-    template <class T, void (T::*Method)(Args...)>
+    template <auto Method, class T>
     static void Thunk(void* target, Args... args) {
         (static_cast<T*>(target)->*Method)(args...);
+    }
+
+    static void RemoveById(void* event, uint64_t id) { static_cast<Event*>(event)->Remove(id); }
+
+    void AddEmptyHandler() { Add({nextId++, nullptr, nullptr, [](Args...) {}}); }
+
+    Subscription Subscribe(void* target, Call call, std::function<void(Args...)> function) {
+        uint64_t id = nextId++;
+        Add({id, target, call, std::move(function)});
+        return Subscription(this, &RemoveById, id);
     }
 
     // While raising, the list must not move: additions wait in `added` until the raise ends.
@@ -90,10 +153,10 @@ private:
         handlers.push_back(std::move(handler));
     }
 
-    void Remove(void* target, Call call) {
+    void Remove(uint64_t id) {
         for (auto* list : {&handlers, &added}) {
             for (Handler& handler : *list) {
-                if (!handler.removed && handler.target == target && handler.call == call) {
+                if (!handler.removed && handler.id == id) {
                     handler.removed = true;
                     hasRemoved = true;
                     if (raising == 0) {
@@ -119,8 +182,32 @@ private:
 
     std::vector<Handler> handlers;
     std::vector<Handler> added;
+    uint64_t nextId = 1;
     int raising = 0;
     bool hasRemoved = false;
+    bool keepsEmptyHandler = false;
+};
+
+// What a publisher hands out: subscribing only. The handler stays until the returned
+// Subscription lets it go.
+template <class... Args>
+class EventSink {
+public:
+    explicit EventSink(Event<Args...>& target) : event(&target) {}
+
+    // A member handler: Subscribe<&T::Handler>(object).
+    template <auto Method, class T>
+    Subscription Subscribe(T* target) {
+        return event->Subscribe(target, &Event<Args...>::template Thunk<Method, T>, {});
+    }
+    // A free handler (tests, tools).
+    Subscription Subscribe(std::function<void(Args...)> handler) {
+        return event->Subscribe(nullptr, nullptr, std::move(handler));
+    }
+    size_t SubscriberCount() const { return event->SubscriberCount(); }
+
+private:
+    Event<Args...>* event;
 };
 
 }  // namespace Engine

@@ -50,6 +50,10 @@ private:
     Handle handle;
 };
 
+// The scheduler's side of WaitWhile and WaitUntil: `holds(wait)` says whether to keep waiting.
+using ConditionHolds = bool (*)(void* wait);
+void SetConditionWait(Sequence::Handle coroutine, ConditionHolds holds, void* wait);
+
 // Waits until the next frame's resumption pass.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
@@ -72,6 +76,41 @@ struct WaitRealSeconds {
     void await_suspend(Sequence::Handle coroutine) const;
     void await_resume() const noexcept {}
 };
+
+// Holds while `condition()` is true, checked when the wait starts and then once per frame in
+// the resumption pass; a condition false from the start does not wait at all. The condition is
+// kept in the sequence's frame: give a plain function or a named callable, e.g.
+//     co_await Engine::WaitWhile{IsGamePaused};
+template <class Condition>
+struct WaitWhile {
+    Condition condition;
+    bool await_ready() { return !condition(); }
+    void await_suspend(Sequence::Handle coroutine) {
+        SetConditionWait(coroutine, &HoldsOn, this);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    static bool HoldsOn(void* wait) { return static_cast<WaitWhile*>(wait)->condition(); }
+};
+template <class Condition>
+WaitWhile(Condition) -> WaitWhile<Condition>;
+
+// Holds until `condition()` is true; the counterpart of WaitWhile.
+template <class Condition>
+struct WaitUntil {
+    Condition condition;
+    bool await_ready() { return condition(); }
+    void await_suspend(Sequence::Handle coroutine) {
+        SetConditionWait(coroutine, &HoldsOn, this);
+    }
+    void await_resume() const noexcept {}
+
+private:
+    static bool HoldsOn(void* wait) { return !static_cast<WaitUntil*>(wait)->condition(); }
+};
+template <class Condition>
+WaitUntil(Condition) -> WaitUntil<Condition>;
 
 // Waits until another sequence has ended or been stopped.
 struct WaitSequence {

@@ -45,6 +45,10 @@ void WaitSequence::await_suspend(Sequence::Handle coroutine) const {
     Scheduler().SetWait(coroutine.promise().slot, SequenceScheduler::WaitKind::OtherSequence, 0.0, other);
 }
 
+void SetConditionWait(Sequence::Handle coroutine, ConditionHolds holds, void* wait) {
+    Scheduler().SetConditionWait(coroutine.promise().slot, holds, wait);
+}
+
 bool SequenceHandle::IsRunning() const {
     Runtime* runtime = Runtime::TryCurrent();
     return runtime != nullptr && runtime->Sequences().IsRunning(*this);
@@ -102,6 +106,12 @@ void SequenceScheduler::SetWait(uint32_t index, WaitKind kind, double until, Seq
     slot.waitUntil = until;
     slot.waitingOn = other;
     slot.suspendedFrame = Time::FrameCount();
+}
+
+void SequenceScheduler::SetConditionWait(uint32_t index, ConditionHolds holds, void* wait) {
+    SetWait(index, WaitKind::Condition, 0.0, {});
+    slots[index].conditionHolds = holds;
+    slots[index].conditionWait = wait;
 }
 
 void SequenceScheduler::Resume(uint32_t index) {
@@ -184,6 +194,9 @@ bool SequenceScheduler::IsReady(const Slot& slot, uint64_t frame, double gameTim
             return realTime >= slot.waitUntil;
         case WaitKind::OtherSequence:
             return !IsRunning(slot.waitingOn);
+        case WaitKind::Condition:
+            // The wait lives in the suspended frame, so it is there to ask.
+            return !slot.conditionHolds(slot.conditionWait);
     }
     return true;
 }

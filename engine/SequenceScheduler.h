@@ -26,8 +26,9 @@ public:
     void StopAll();
     size_t RunningCount() const { return running; }
 
-    enum class WaitKind : uint8_t { Frame, GameTime, RealTime, OtherSequence };
+    enum class WaitKind : uint8_t { Frame, GameTime, RealTime, OtherSequence, Condition };
     void SetWait(uint32_t slot, WaitKind kind, double until, SequenceHandle other);
+    void SetConditionWait(uint32_t slot, ConditionHolds holds, void* wait);
 
 private:
     struct Slot {
@@ -39,6 +40,8 @@ private:
         double waitUntil = 0.0;
         uint64_t suspendedFrame = 0;
         SequenceHandle waitingOn;
+        ConditionHolds conditionHolds = nullptr;
+        void* conditionWait = nullptr;
         bool inUse = false;
         bool executing = false;
         bool stopRequested = false;

@@ -5,16 +5,21 @@
 
 namespace Engine {
 
-// Fires Pressed when the pointer goes down and comes up on it while it is shown and
+// Raises Pressed when the pointer goes down and comes up on it while it is shown and
 // interactable. Its area is the object's UIRect.
 class UIButton final : public Component {
 public:
     bool interactable = true;
-    Event<> Pressed;
+    EventSink<> Pressed() { return pressed.Sink(); }
 
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+
+private:
+    // The pointer pass decides when a press happened.
+    friend class UiSystem;
+    Event<> pressed;
 };
 
 }  // namespace Engine

@@ -39,7 +39,7 @@ void UiSystem::ProcessPointer(const PointerState& pointer) {
     UIButton* button = pressed.Get();
     pressed.Reset();
     if (button != nullptr && button->interactable && ButtonAt(canvasPoint) == button) {
-        button->Pressed.Raise();
+        button->pressed.Raise();
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Image.h"
-#include "flow/SceneSingleton.h"
 #include "player/PlayerController.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
@@ -17,11 +16,13 @@
 // Calls into classes that later work adds are marked "CALL SITE"; each names the class and
 // the call that belongs there.
 
-void GameManager::OnCreate() { TakeSceneSingleton(instance, *this); }
+void GameManager::OnCreate() { instance.Take(*this); }
 
-void GameManager::OnDestroyed() { ReleaseSceneSingleton(instance, *this); }
+void GameManager::OnDestroyed() { instance.Release(*this); }
 
-void GameManager::ResetRunStatics() {
+void GameManager::ResetStatics() {
+    instance.Reset();
+    gameStateChanged.Reset();
     currentLevel = 0;
     isRestart = false;
 }
@@ -46,7 +47,7 @@ void GameManager::SetGameState(GameState state) {
         return;
     }
     gameState = state;
-    GameStateChanged.Raise(state);
+    gameStateChanged.Raise(state);
 }
 
 // ----- Level choice -----
@@ -256,61 +257,28 @@ void GameManager::CreateNextPlatform() {
     }
 }
 
-namespace {
-template <class T>
-int CountActive(const std::vector<T*>& pool) {
-    return static_cast<int>(
-        std::count_if(pool.begin(), pool.end(), [](const T* element) { return element->Owner().ActiveInHierarchy(); }));
-}
-}  // namespace
-
-int GameManager::ActivePlatformCount() const { return CountActive(listPlatformControl); }
-int GameManager::ActiveObstacleCount() const { return CountActive(listObstacleControl); }
-int GameManager::ActiveCoinCount() const { return CountActive(listCoinControl); }
-int GameManager::ActiveMagnetCount() const { return CountActive(listMagnetControl); }
+int GameManager::ActivePlatformCount() const { return static_cast<int>(listPlatformControl.ActiveCount()); }
+int GameManager::ActiveObstacleCount() const { return static_cast<int>(listObstacleControl.ActiveCount()); }
+int GameManager::ActiveCoinCount() const { return static_cast<int>(listCoinControl.ActiveCount()); }
+int GameManager::ActiveMagnetCount() const { return static_cast<int>(listMagnetControl.ActiveCount()); }
 
 // ----- Pools -----
 
-namespace {
-// First element whose object is inactive; else a new instance, deactivated and appended.
-template <class T>
-T* TakeFromPool(std::vector<T*>& pool, const Engine::ObjectTemplate& objectTemplate) {
-    for (T* element : pool) {
-        if (!element->Owner().ActiveInHierarchy()) {
-            return element;
-        }
-    }
-    Engine::GameObject& created = Engine::Scenes::Instantiate(objectTemplate, Engine::Vec3::Zero(), Engine::Vec3::Zero());
-    T* element = created.GetComponent<T>();
-    created.SetActive(false);
-    pool.push_back(element);
-    return element;
-}
+PlatformController* GameManager::GetPlatformControl() { return listPlatformControl.Take(*platformTemplate); }
+ObstacleController* GameManager::GetObstacleControl() { return listObstacleControl.Take(*obstacleTemplate); }
+ItemController* GameManager::GetCoinControl() { return listCoinControl.Take(*coinTemplate); }
+ItemController* GameManager::GetMagnetControl() { return listMagnetControl.Take(*magnetTemplate); }
+Engine::ParticleEffect* GameManager::GetCoinExplode() { return listCoinExplode.Take(*coinExplodeTemplate); }
 
-// Placed first, activated second, so what the element does on activation sees its place.
-template <class T>
-T* Place(T* element, Engine::Vec3 pos) {
-    element->Owner().SetPosition(pos);
-    element->Owner().SetActive(true);
-    return element;
-}
-}  // namespace
+// The pools place an element first and activate it second, so what it does on activation sees
+// its place.
+ObstacleController* GameManager::CreateObstacle(Engine::Vec3 pos) { return listObstacleControl.Place(*obstacleTemplate, pos); }
 
-PlatformController* GameManager::GetPlatformControl() { return TakeFromPool(listPlatformControl, *platformTemplate); }
-ObstacleController* GameManager::GetObstacleControl() { return TakeFromPool(listObstacleControl, *obstacleTemplate); }
-ItemController* GameManager::GetCoinControl() { return TakeFromPool(listCoinControl, *coinTemplate); }
-ItemController* GameManager::GetMagnetControl() { return TakeFromPool(listMagnetControl, *magnetTemplate); }
-Engine::ParticleEffect* GameManager::GetCoinExplode() { return TakeFromPool(listCoinExplode, *coinExplodeTemplate); }
+ItemController* GameManager::CreateCoin(Engine::Vec3 pos) { return listCoinControl.Place(*coinTemplate, pos); }
 
-ObstacleController* GameManager::CreateObstacle(Engine::Vec3 pos) {
-    return Place(GetObstacleControl(), pos);
-}
-
-ItemController* GameManager::CreateCoin(Engine::Vec3 pos) { return Place(GetCoinControl(), pos); }
-
-ItemController* GameManager::CreateMagnet(Engine::Vec3 pos) { return Place(GetMagnetControl(), pos); }
+ItemController* GameManager::CreateMagnet(Engine::Vec3 pos) { return listMagnetControl.Place(*magnetTemplate, pos); }
 
 void GameManager::CreateCoinExplode(Engine::Vec3 pos) {
-    Engine::ParticleEffect* par = Place(GetCoinExplode(), pos);
+    Engine::ParticleEffect* par = listCoinExplode.Place(*coinExplodeTemplate, pos);
     StartSequence(PlayParticle(par));
 }

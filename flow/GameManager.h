@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ObjectPool.h"
 #include "flow/ExecutionOrder.h"
 #include "flow/GameState.h"
+#include "flow/GameStatics.h"
 #include "flow/LevelData.h"
+#include "flow/Singletons.h"
 
 class PlatformController;
 class EndPlatformController;
@@ -21,7 +24,7 @@ public:
     static constexpr int ExecutionOrder = ExecutionOrder::GameManager;
 
     static GameManager* Instance() { return instance.Get(); }
-    static inline Engine::Event<GameState> GameStateChanged;
+    static Engine::EventSink<GameState> GameStateChanged() { return gameStateChanged.Sink(); }
     static int CurrentLevel() { return currentLevel; }
     static bool IsRestart() { return isRestart; }
 
@@ -68,21 +71,17 @@ public:
     int SpaceCount() const { return spaceCount; }
     float PlatformZSize() const { return platformZSize; }
     Engine::Vec3 NextPlatformPos() const { return nextPlatformPos; }
-    const std::vector<PlatformController*>& PlatformPool() const { return listPlatformControl; }
-    const std::vector<ObstacleController*>& ObstaclePool() const { return listObstacleControl; }
-    const std::vector<ItemController*>& CoinPool() const { return listCoinControl; }
-    const std::vector<ItemController*>& MagnetPool() const { return listMagnetControl; }
-    const std::vector<Engine::ParticleEffect*>& CoinExplodePool() const { return listCoinExplode; }
+    const std::vector<PlatformController*>& PlatformPool() const { return listPlatformControl.Elements(); }
+    const std::vector<ObstacleController*>& ObstaclePool() const { return listObstacleControl.Elements(); }
+    const std::vector<ItemController*>& CoinPool() const { return listCoinControl.Elements(); }
+    const std::vector<ItemController*>& MagnetPool() const { return listMagnetControl.Elements(); }
+    const std::vector<Engine::ParticleEffect*>& CoinExplodePool() const { return listCoinExplode.Elements(); }
     int ActivePlatformCount() const;
     int ActiveObstacleCount() const;
     int ActiveCoinCount() const;
     int ActiveMagnetCount() const;
 
     static constexpr const char* MaxPassedLevel_PPK = "MaxPassedLevel";
-
-    // Back to the state of a fresh process, for tools that run several fresh runs in one
-    // process (tests, benchmarks).
-    static void ResetRunStatics();
 
 protected:
     void OnCreate() override;
@@ -110,19 +109,22 @@ private:
     ItemController* GetMagnetControl();
     Engine::ParticleEffect* GetCoinExplode();
 
-    static inline Engine::Ref<GameManager> instance;
+    static void ResetStatics();
+    static inline SceneSingleton<GameManager> instance;
+    static inline Engine::Event<GameState> gameStateChanged{Engine::Event<GameState>::WithEmptyHandler};
     static inline int currentLevel = 0;
     static inline bool isRestart = false;
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
     LevelData currentLevelData;
     float reviveWaitTimeInRun = 0.0f;
     bool isRevived = false;
     GameState gameState = GameState::GameOver;
-    std::vector<PlatformController*> listPlatformControl;
-    std::vector<ObstacleController*> listObstacleControl;
-    std::vector<ItemController*> listCoinControl;
-    std::vector<ItemController*> listMagnetControl;
-    std::vector<Engine::ParticleEffect*> listCoinExplode;
+    Engine::ObjectPool<PlatformController> listPlatformControl;
+    Engine::ObjectPool<ObstacleController> listObstacleControl;
+    Engine::ObjectPool<ItemController> listCoinControl;
+    Engine::ObjectPool<ItemController> listMagnetControl;
+    Engine::ObjectPool<Engine::ParticleEffect> listCoinExplode;
     Engine::Vec3 nextPlatformPos;
     float platformZSize = 0.0f;
     int platformCount = 0;

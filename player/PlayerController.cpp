@@ -4,23 +4,26 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
-#include "flow/SceneSingleton.h"
+#include "flow/GameNames.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 
 // Calls into classes that later work adds are marked "CALL SITE".
 
-void PlayerController::OnCreate() { TakeSceneSingleton(instance, *this); }
+void PlayerController::OnCreate() { instance.Take(*this); }
 
-void PlayerController::OnDestroyed() { ReleaseSceneSingleton(instance, *this); }
+void PlayerController::OnDestroyed() { instance.Release(*this); }
+
+void PlayerController::ResetStatics() {
+    instance.Reset();
+    playerStateChanged.Reset();
+}
 
 void PlayerController::OnActivate() {
-    GameManager::GameStateChanged.Subscribe<PlayerController, &PlayerController::GameManager_GameStateChanged>(this);
+    gameStateSubscription = GameManager::GameStateChanged().Subscribe<&PlayerController::GameManager_GameStateChanged>(this);
 }
 
-void PlayerController::OnDeactivate() {
-    GameManager::GameStateChanged.Unsubscribe<PlayerController, &PlayerController::GameManager_GameStateChanged>(this);
-}
+void PlayerController::OnDeactivate() { gameStateSubscription.Reset(); }
 
 void PlayerController::OnFirstFrame() {
     SetPlayerState(PlayerState::Prepare);
@@ -36,7 +39,7 @@ void PlayerController::SetPlayerState(PlayerState state) {
         return;
     }
     playerState = state;
-    PlayerStateChanged.Raise(state);
+    playerStateChanged.Raise(state);
 }
 
 void PlayerController::GameManager_GameStateChanged(GameState state) {
@@ -143,7 +146,7 @@ void PlayerController::Probe() {
         }
         return;
     }
-    if (found && hit.Tag() != "Finish") {
+    if (found && hit.Tag() != Tags::Finish) {
         found = false;
     }
     if (!found) {
@@ -152,11 +155,11 @@ void PlayerController::Probe() {
     if (!found) {
         return;
     }
-    if (hit.Tag() == "Finish") {
+    if (hit.Tag() == Tags::Finish) {
         if (!isFlashing) {
             DieByObstacle();
         }
-    } else if (hit.Tag() == "EndWall" && GameManager::Instance()->GetGameState() == GameState::Playing) {
+    } else if (hit.Tag() == Tags::EndWall && GameManager::Instance()->GetGameState() == GameState::Playing) {
         GameManager::Instance()->PassLevel();
     }
 }
@@ -281,6 +284,10 @@ Engine::Sequence PlayerController::CountDownMagnetMode() {
 
 // ----- Side step -----
 
+namespace {
+bool IsGamePaused() { return GameManager::Instance()->GetGameState() == GameState::Pause; }
+}  // namespace
+
 Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
     isMovingOnXAxis = true;
     float t = 0.0f;
@@ -296,9 +303,7 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
             isMovingOnXAxis = false;
             co_return;
         }
-        while (GameManager::Instance()->GetGameState() == GameState::Pause) {
-            co_await Engine::WaitFrame{};
-        }
+        co_await Engine::WaitWhile{IsGamePaused};
         t += Engine::Time::DeltaTime();
         Engine::Vec3 p = Owner().Position();
         p.x = startX + (endX - startX) * std::min(1.0f, t / turnTime);
@@ -313,7 +318,7 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
         if (!found) {
             found = Engine::Physics::Raycast(p, diagonal, length, hit);
         }
-        if (found && hit.Tag() == "Finish" && !isFlashing) {
+        if (found && hit.Tag() == Tags::Finish && !isFlashing) {
             DieByObstacle();
             isMovingOnXAxis = false;
             co_return;

@@ -3,6 +3,8 @@
 #include "engine/Engine.h"
 #include "flow/ExecutionOrder.h"
 #include "flow/GameState.h"
+#include "flow/GameStatics.h"
+#include "flow/Singletons.h"
 
 // The ball: rolls forward, turns swipes into side steps and jumps, falls under gravity and
 // probes the track around it with short rays.
@@ -13,7 +15,7 @@ public:
     static PlayerController* Instance() { return instance.Get(); }
     // How far in front of the camera a touch is placed to measure a swipe in world units.
     static constexpr float TouchDepth = 10.0f;
-    static inline Engine::Event<PlayerState> PlayerStateChanged;
+    static Engine::EventSink<PlayerState> PlayerStateChanged() { return playerStateChanged.Sink(); }
 
     // Tuning values, set on the scene.
     float thresholdX = 0.2f;
@@ -79,7 +81,12 @@ private:
     Engine::Sequence EnablePlayer();
     Engine::Sequence CountDownMagnetMode();
 
-    static inline Engine::Ref<PlayerController> instance;
+    static void ResetStatics();
+    static inline SceneSingleton<PlayerController> instance;
+    static inline Engine::Event<PlayerState> playerStateChanged{Engine::Event<PlayerState>::WithEmptyHandler};
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
+
+    Engine::Subscription gameStateSubscription;
 
     PlayerState playerState = PlayerState::Die;
     bool isOnMagnetMode = false;

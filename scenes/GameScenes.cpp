@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/Runtime.h"
+#include "flow/GameNames.h"
 #include "scenes/GameplayScene.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct GameScene {
 
 // CALL SITE (character carousel): the "Character" scene joins this table when it lands.
 constexpr GameScene gameScenes[] = {
-    {"Gameplay", BuildGameplayScene},
+    {SceneNames::Gameplay, BuildGameplayScene},
 };
 
 }  // namespace

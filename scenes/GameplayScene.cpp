@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
+#include "flow/GameNames.h"
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "scenes/BallShadow.h"
@@ -76,7 +77,7 @@ const Engine::ObjectTemplate& PlatformTemplate() {
             // The ground's top is the platform's origin: half a ball below the ball's centre.
             piece.SetLocalPosition({lane, -GroundCentreDepth, 0.0f});
             controller.grounds.push_back(&AddModel(piece, groundMesh, ground));
-            AddBox(piece, {LaneWidth, GroundThickness, PlatformLength}, "Respawn");
+            AddBox(piece, {LaneWidth, GroundThickness, PlatformLength}, Tags::Respawn);
         }
         // Dark seams between the lanes and along the edges, whatever the band's ground colour.
         const Engine::Mesh& seamMesh = MeshOnce(Engine::Mesh::Box("lane-seam", {0.08f, 0.01f, PlatformLength}));
@@ -105,7 +106,7 @@ const Engine::ObjectTemplate& ObstacleTemplate() {
         block.SetLocalPosition(blockCentre);
         controller.meshRender = &AddModel(block, MeshOnce(Engine::Mesh::Box("obstacle-block", BlockSize)), material);
         // On the root, so the recycling trigger retires the whole obstacle.
-        AddBox(root, BlockSize, "Finish").center = blockCentre;
+        AddBox(root, BlockSize, Tags::Finish).center = blockCentre;
     });
 }
 
@@ -212,7 +213,7 @@ void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
 PlayerController& BuildBall(Engine::Scene& scene) {
     auto& ball = scene.CreateObject("Ball");
     auto& controller = ball.AddComponent<PlayerController>();
-    AddBox(ball, Engine::Vec3::One() * (2.0f * BallRadius), "Player");
+    AddBox(ball, Engine::Vec3::One() * (2.0f * BallRadius), Tags::Player);
 
     auto& model = ball.CreateChild("Model");
     controller.meshRender = &AddModel(model, MeshOnce(Engine::Mesh::Sphere("ball", BallRadius, 12, 16)),
@@ -266,7 +267,7 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     auto& endWall = finish.CreateChild("EndWall");
     endWall.SetLocalPosition({0.0f, EndWallHeight * 0.5f, PlatformLength * 0.5f + 0.25f});
     AddModel(endWall, MeshOnce(Engine::Mesh::Box("end-wall", {6.0f, EndWallHeight, 0.5f})), wall);
-    AddBox(endWall, {6.0f, EndWallHeight, 0.5f}, "EndWall");
+    AddBox(endWall, {6.0f, EndWallHeight, 0.5f}, Tags::EndWall);
 
     auto& label = finish.CreateChild("LevelText");
     label.SetLocalPosition({0.0f, 4.0f, PlatformLength * 0.5f});

@@ -5,19 +5,13 @@
 
 namespace ZarvoGames {
 
-void CoinManager::OnCreate() {
-    if (CoinManager* live = instance.Get(); live != nullptr && live != this) {
-        Engine::Scenes::Destroy(Owner());
-        return;
-    }
-    instance = this;
-    Owner().SurviveSceneLoads();
-}
+void CoinManager::OnCreate() { instance.Take(*this); }
 
-void CoinManager::OnDestroyed() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
+void CoinManager::OnDestroyed() { instance.Release(*this); }
+
+void CoinManager::ResetStatics() {
+    instance.Reset();
+    coinsUpdated.Reset();
 }
 
 void CoinManager::OnFirstFrame() { Reset(); }
@@ -32,7 +26,7 @@ void CoinManager::SetCoins(long long balance) {
     // A 32-bit signed overflow would be undefined; the balance stops at the limits instead.
     currentCoins = static_cast<int>(std::clamp<long long>(balance, INT_MIN, INT_MAX));
     Engine::Store::SetInt(PPK_COINS, currentCoins);
-    CoinsUpdated.Raise(currentCoins);
+    coinsUpdated.Raise(currentCoins);
 }
 
 }  // namespace ZarvoGames

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "flow/GameStatics.h"
+#include "flow/Singletons.h"
 
 namespace ZarvoGames {
 
@@ -9,7 +11,7 @@ namespace ZarvoGames {
 class CoinManager final : public Engine::Component {
 public:
     static CoinManager* Instance() { return instance.Get(); }
-    static inline Engine::Event<int> CoinsUpdated;
+    static Engine::EventSink<int> CoinsUpdated() { return coinsUpdated.Sink(); }
 
     // Set on the scene: the balance of a player with nothing stored yet.
     int initialCoins = 0;
@@ -31,7 +33,10 @@ protected:
 private:
     void SetCoins(long long balance);
 
-    static inline Engine::Ref<CoinManager> instance;
+    static void ResetStatics();
+    static inline AppSingleton<CoinManager> instance;
+    static inline Engine::Event<int> coinsUpdated{Engine::Event<int>::WithEmptyHandler};
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
     int currentCoins = 0;
 };

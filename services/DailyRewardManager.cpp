@@ -12,20 +12,11 @@
 
 namespace ZarvoGames {
 
-void DailyRewardManager::OnCreate() {
-    if (instance.Get() != nullptr && instance.Get() != this) {
-        Engine::Scenes::DestroyAtEndOfFrame(Owner());
-        return;
-    }
-    instance = this;
-    Owner().SurviveSceneLoads();
-}
+void DailyRewardManager::OnCreate() { instance.Take(*this); }
 
-void DailyRewardManager::OnDestroyed() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
-}
+void DailyRewardManager::OnDestroyed() { instance.Release(*this); }
+
+void DailyRewardManager::ResetStatics() { instance.Reset(); }
 
 int64_t DailyRewardManager::Now() {
     // The clock is trusted, but a reading outside the valid moments would overflow the sums.

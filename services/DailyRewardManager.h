@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "flow/GameStatics.h"
+#include "flow/Singletons.h"
 
 namespace ZarvoGames {
 
@@ -40,7 +42,10 @@ private:
     int64_t RewardPeriodTicks() const;
     static int64_t Now();
 
-    static inline Engine::Ref<DailyRewardManager> instance;
+    static void ResetStatics();
+    // Its later copy goes at the end of the frame, unlike the other services'.
+    static inline AppSingleton<DailyRewardManager, LaterCopyGoes::AtEndOfFrame> instance;
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
     // Reused every frame, so polling the stored text costs no heap.
     std::string storedText;

@@ -9,20 +9,15 @@
 namespace ZarvoGames {
 
 void ShareManager::OnCreate() {
-    if (instance.Get() != nullptr && instance.Get() != this) {
-        Engine::Scenes::Destroy(Owner());
+    if (!instance.Take(*this)) {
         return;
     }
-    instance = this;
-    Owner().SurviveSceneLoads();
     appUrlCopy = appUrl;
 }
 
-void ShareManager::OnDestroyed() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
-}
+void ShareManager::OnDestroyed() { instance.Release(*this); }
+
+void ShareManager::ResetStatics() { instance.Reset(); }
 
 void ShareManager::CreateScreenshot() {
     Engine::Runtime& runtime = Engine::Runtime::Current();

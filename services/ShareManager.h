@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "flow/GameStatics.h"
+#include "flow/Singletons.h"
 
 namespace ZarvoGames {
 
@@ -44,7 +46,9 @@ protected:
     void OnDestroyed() override;
 
 private:
-    static inline Engine::Ref<ShareManager> instance;
+    static void ResetStatics();
+    static inline AppSingleton<ShareManager> instance;
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
     std::string screenshotPath;
     std::string appUrlCopy;

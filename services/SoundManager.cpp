@@ -2,19 +2,14 @@
 
 namespace ZarvoGames {
 
-void SoundManager::OnCreate() {
-    if (instance.Get() != nullptr && instance.Get() != this) {
-        Engine::Scenes::Destroy(Owner());
-        return;
-    }
-    instance = this;
-    Owner().SurviveSceneLoads();
-}
+void SoundManager::OnCreate() { instance.Take(*this); }
 
-void SoundManager::OnDestroyed() {
-    if (instance.Get() == this) {
-        instance.Reset();
-    }
+void SoundManager::OnDestroyed() { instance.Release(*this); }
+
+void SoundManager::ResetStatics() {
+    instance.Reset();
+    muteStatusChanged.Reset();
+    musicStatusChanged.Reset();
 }
 
 void SoundManager::OnFirstFrame() { SetMute(IsMuted()); }
@@ -85,8 +80,8 @@ bool SoundManager::IsMusicOff() const { return Engine::Store::GetInt(MUSIC_PREF_
 void SoundManager::ToggleMute() {
     bool isMuted = !IsMuted();
     Engine::Store::SetInt(MUTE_PREF_KEY, isMuted ? MUTED : UN_MUTED);
-    if (MuteStatusChanged.SubscriberCount() > 0) {
-        MuteStatusChanged.Raise(isMuted);
+    if (muteStatusChanged.SubscriberCount() > 0) {
+        muteStatusChanged.Raise(isMuted);
     }
     SetMute(isMuted);
 }
@@ -97,16 +92,16 @@ void SoundManager::ToggleMusic() {
         if (musicState == PlayingState::Paused) {
             ResumeMusic();
         }
-        if (MusicStatusChanged.SubscriberCount() > 0) {
-            MusicStatusChanged.Raise(true);
+        if (musicStatusChanged.SubscriberCount() > 0) {
+            musicStatusChanged.Raise(true);
         }
     } else {
         Engine::Store::SetInt(MUSIC_PREF_KEY, MUSIC_OFF);
         if (musicState == PlayingState::Playing) {
             PauseMusic();
         }
-        if (MusicStatusChanged.SubscriberCount() > 0) {
-            MusicStatusChanged.Raise(false);
+        if (musicStatusChanged.SubscriberCount() > 0) {
+            musicStatusChanged.Raise(false);
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "flow/GameStatics.h"
+#include "flow/Singletons.h"
 #include "services/PlayingState.h"
 #include "services/Sound.h"
 
@@ -12,8 +14,8 @@ namespace ZarvoGames {
 class SoundManager final : public Engine::Component {
 public:
     static SoundManager* Instance() { return instance.Get(); }
-    static inline Engine::Event<bool> MuteStatusChanged;
-    static inline Engine::Event<bool> MusicStatusChanged;
+    static Engine::EventSink<bool> MuteStatusChanged() { return muteStatusChanged.Sink(); }
+    static Engine::EventSink<bool> MusicStatusChanged() { return musicStatusChanged.Sink(); }
 
     static constexpr const char* MUTE_PREF_KEY = "MutePreference";
     static constexpr int MUTED = 1;
@@ -62,7 +64,11 @@ private:
     void SetMute(bool isMuted);
     Engine::AudioPlayer& Player();
 
-    static inline Engine::Ref<SoundManager> instance;
+    static void ResetStatics();
+    static inline AppSingleton<SoundManager> instance;
+    static inline Engine::Event<bool> muteStatusChanged;
+    static inline Engine::Event<bool> musicStatusChanged;
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
     Engine::AudioPlayer* audioSource = nullptr;
     PlayingState musicState = PlayingState::Stopped;

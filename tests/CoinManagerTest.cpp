@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "flow/GameStatics.h"
 #include "services/CoinManager.h"
 #include "tests/TestSupport.h"
 
@@ -14,13 +15,12 @@ using ZarvoGames::CoinManager;
 class CoinManagerTest : public ::testing::Test {
 protected:
     CoinManagerTest() {
-        CoinManager::CoinsUpdated.Clear();
-        CoinManager::CoinsUpdated.Subscribe([this](int coins) { updates.push_back(coins); });
+        GameStatics::ResetAll();
+        recordingUpdates = CoinManager::CoinsUpdated().Subscribe([this](int coins) { updates.push_back(coins); });
         host.Runtime().RegisterScene("Wallet", [this](Engine::Scene& scene) {
             scene.CreateObject("CoinManager").AddComponent<CoinManager>().initialCoins = initialCoins;
         });
     }
-    ~CoinManagerTest() override { CoinManager::CoinsUpdated.Clear(); }
 
     CoinManager& Start() {
         host.Runtime().LoadSceneNow("Wallet");
@@ -31,6 +31,7 @@ protected:
     HeadlessFixture host;
     int initialCoins = 0;
     std::vector<int> updates;
+    Engine::Subscription recordingUpdates;
 };
 
 TEST_F(CoinManagerTest, AFirstRunStartsFromTheInitialCoinsAndStoresOnlyAtTheFirstChange) {

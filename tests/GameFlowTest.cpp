@@ -40,7 +40,7 @@ TEST_F(GameFlowTest, LevelComesFromTheStoreOrTheTestingLevel) {
     };
     const Case cases[] = {{0, 0, 1, 1}, {6, 0, 6, 6}, {6, 9, 9, 6}, {0, 4, 4, 1}};
     for (const Case& c : cases) {
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         Runtime().Store().DeleteAll();
         if (c.stored != 0) {
             Runtime().Store().SetInt("MaxPassedLevel", c.stored);
@@ -78,7 +78,7 @@ TEST_F(GameFlowTest, PassLevelStoresOnlyCheckpointsAboveTheStoredProgress) {
     // Checkpoints of the scene: 3, 6, 11, ...
     const Case cases[] = {{1, 3, 0, 3}, {1, 4, 0, 1}, {6, 3, 0, 6}, {3, 6, 0, 6}, {1, 3, 3, 1}};
     for (const Case& c : cases) {
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         Runtime().Store().SetInt("MaxPassedLevel", c.stored);
         Load([&](GameManager& manager) { manager.testingLevel = c.testingLevel; });
         if (c.testingLevel == 0) {

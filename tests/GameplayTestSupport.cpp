@@ -3,20 +3,23 @@
 #include <climits>
 
 #include "app/SwipePlane.h"
+#include "flow/GameNames.h"
+#include "flow/GameStatics.h"
 #include "scenes/GameScenes.h"
 #include "scenes/GameplayTuning.h"
 
 GameplayTest::GameplayTest() {
-    GameManager::ResetRunStatics();
-    GameManager::GameStateChanged.Clear();
-    GameManager::GameStateChanged.Subscribe([this](GameState state) { announced.push_back(state); });
+    ResetGameStatics();
     RegisterGameScenes(host.Runtime());
 }
 
-GameplayTest::~GameplayTest() { GameManager::GameStateChanged.Clear(); }
+void GameplayTest::ResetGameStatics() {
+    GameStatics::ResetAll();
+    recordingStates = GameManager::GameStateChanged().Subscribe([this](GameState state) { announced.push_back(state); });
+}
 
 void GameplayTest::Load(const std::function<void(GameManager&)>& tune) {
-    host.Runtime().LoadSceneNow("Gameplay");
+    host.Runtime().LoadSceneNow(SceneNames::Gameplay);
     if (tune) {
         tune(Manager());
     }

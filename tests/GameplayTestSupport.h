@@ -12,7 +12,10 @@
 class GameplayTest : public ::testing::Test {
 protected:
     GameplayTest();
-    ~GameplayTest() override;
+
+    // Every game static back to a fresh process's, as between two app runs; the announced
+    // states are still recorded.
+    void ResetGameStatics();
 
     // Loads "Gameplay"; `tune` may change the run controller's settings before its first frame.
     void Load(const std::function<void(GameManager&)>& tune = {});
@@ -33,4 +36,7 @@ protected:
 
     HeadlessFixture host;
     std::vector<GameState> announced;
+
+private:
+    Engine::Subscription recordingStates;
 };

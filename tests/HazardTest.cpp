@@ -69,7 +69,7 @@ TEST_F(HazardTest, AFallingBallSinksTenUnitsAtItsForwardSpeedThenHidesAtTheEdge)
     const Case cases[] = {{10.0f, 1.0f}, {20.0f, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         LoadBareBand([&](LevelData& band) {
             band.PlatformSpaceData.SpacingPlatformFrequency = 1.0f;
             band.MinBallSpeed = band.MaxBallSpeed = c.speed;

@@ -61,7 +61,7 @@ TEST_F(ObstacleTest, OuterLanesSlideInwardsRoundingHalvesToEvenAndTheMiddlePicks
 TEST_F(ObstacleTest, AtSpeedFourALinerObstacleCoversFourUnitsASecondAndCurvesOutside0To15AreEven) {
     for (LerpType curve : {LerpType::Liner, static_cast<LerpType>(99), static_cast<LerpType>(-3)}) {
         SCOPED_TRACE(static_cast<int>(curve));
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         LoadSliding(4.0f, {curve});
         ObstacleController& obstacle = Place(-2.0f);
         Frames(1);
@@ -91,7 +91,7 @@ TEST_F(ObstacleTest, APausedObstacleFreezesMidPathAndGoesOnFromTheSamePointAndTi
         path.push_back(X(obstacle));
     }
     EXPECT_NE(path[1], atPause) << "moving again at once";
-    GameManager::ResetRunStatics();
+    ResetGameStatics();
     LoadSliding(2.0f, {LerpType::EaseInOutQuad});
     ObstacleController& fresh = Place(-2.0f);
     Frames(20);
@@ -115,7 +115,7 @@ TEST_F(ObstacleTest, ABandThatCannotSlideLeavesItsObstaclesStandingWithOneWarnin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         Engine::Log::ForgetOnceKeys();
         std::vector<std::string> lines;
         Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });

@@ -36,7 +36,7 @@ TEST_F(PlayerTest, SwipesAreMeasuredOnAbsoluteWorldCoordinates) {
         {"vertical measure below the threshold", 0.0f, 1.0f, 0.0f, 1.05f, 0.0f, -50.0f},
     };
     for (const Case& c : cases) {
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         StartRun();
         Frames(60);  // settle on the ground
         Swipe(c.fromX, c.fromY, c.toX, c.toY);

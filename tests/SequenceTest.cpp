@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,28 @@ public:
         events.push_back("self.after-stop");
         co_await Engine::WaitFrame{};
         events.push_back("self.never");
+    }
+
+    bool hold = false;
+
+    Engine::Sequence HoldsWhile(std::string label) {
+        auto held = [this] { return hold; };
+        co_await Engine::WaitWhile{held};
+        events.push_back(label + "@" + std::to_string(Engine::Time::FrameCount()));
+    }
+
+    Engine::Sequence HoldsUntil(std::string label) {
+        auto released = [this] { return !hold; };
+        co_await Engine::WaitUntil{released};
+        events.push_back(label + "@" + std::to_string(Engine::Time::FrameCount()));
+    }
+
+    // The hand-written form the condition waits replace.
+    Engine::Sequence LoopsWhile(std::string label) {
+        while (hold) {
+            co_await Engine::WaitFrame{};
+        }
+        events.push_back(label + "@" + std::to_string(Engine::Time::FrameCount()));
     }
 
     Engine::Sequence WaitsForOther(Engine::SequenceHandle other) {
@@ -133,6 +156,48 @@ TEST_F(SequenceTest, WaitsForAnotherSequenceAndRefusesInactiveOwners) {
     auto refused = sequencer->StartSequence(sequencer->Frames("r", 1));
     EXPECT_TRUE(refused.IsEmpty());
     EXPECT_EQ(events.size(), expected.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SequenceTest, ConditionWaitsGoOnInTheFrameTheHandWrittenLoopWould) {
+    struct Case {
+        int heldFrames;  // 0: the condition is false from the start
+    };
+    const Case cases[] = {{0}, {1}, {4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heldFrames);
+        events.clear();
+        sequencer->hold = c.heldFrames > 0;
+        uint64_t start = Engine::Time::FrameCount();
+        sequencer->StartSequence(sequencer->LoopsWhile("loop"));
+        sequencer->StartSequence(sequencer->HoldsWhile("while"));
+        sequencer->StartSequence(sequencer->HoldsUntil("until"));
+        fixture.Frames(c.heldFrames);
+        sequencer->hold = false;
+        fixture.Frames(2);
+        // Released between frames, the condition is next checked in the following frame.
+        std::string at = "@" + std::to_string(c.heldFrames == 0 ? start : start + c.heldFrames + 1);
+        // Within one frame sequences resume in the order of their scheduler slots, which are reused.
+        std::sort(events.begin(), events.end());
+        EXPECT_EQ(events, (std::vector<std::string>{"loop" + at, "until" + at, "while" + at}));
+    }
+}
+
+TEST_F(SequenceTest, AConditionWaitStopsWithItsOwnerAndHoldsWhileTheConditionDoes) {
+    sequencer->hold = true;
+    auto waiting = sequencer->StartSequence(sequencer->HoldsWhile("while"));
+    fixture.Frames(30);
+    EXPECT_TRUE(waiting.IsRunning());
+    EXPECT_TRUE(events.empty());
+    object->SetActive(false);
+    EXPECT_FALSE(waiting.IsRunning());
+    sequencer->hold = false;
+    object->SetActive(true);
+    fixture.Frames(2);
+    EXPECT_TRUE(events.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "platform/headless/RecordingAudioOutput.h"
+#include "flow/GameStatics.h"
 #include "services/SoundManager.h"
 #include "tests/TestSupport.h"
 
@@ -18,14 +19,9 @@ protected:
     SoundManagerTest()
         : coinClip(Engine::AudioClip::Tone("coin", 900.0f, 900.0f, 1.0f, 0.5f)),
           musicClip(Engine::AudioClip::Tone("music", 200.0f, 200.0f, 2.0f, 0.5f)) {
-        SoundManager::MuteStatusChanged.Clear();
-        SoundManager::MusicStatusChanged.Clear();
+        GameStatics::ResetAll();
         manager = &MakeManager();
         fixture.Frames(1);
-    }
-    ~SoundManagerTest() override {
-        SoundManager::MuteStatusChanged.Clear();
-        SoundManager::MusicStatusChanged.Clear();
     }
 
     SoundManager& MakeManager() {
@@ -115,7 +111,7 @@ TEST_F(SoundManagerTest, FreshStoreHasSoundAndMusicOn) {
 
 TEST_F(SoundManagerTest, MusicSwitchPausesAndResumesPlayingMusic) {
     std::vector<bool> announced;
-    SoundManager::MusicStatusChanged.Subscribe([&](bool isOn) { announced.push_back(isOn); });
+    Engine::Subscription recording = SoundManager::MusicStatusChanged().Subscribe([&](bool isOn) { announced.push_back(isOn); });
     manager->PlayMusic(manager->background, true);
     EXPECT_EQ(manager->MusicState(), PlayingState::Playing);
     EXPECT_TRUE(Player().loop);
@@ -155,7 +151,7 @@ TEST_F(SoundManagerTest, MusicSwitchedOffNeverStartsAndStoppedMusicIsNotResumed)
 
 TEST_F(SoundManagerTest, MuteSwitchIsStoredAnnouncedAndAppliedToThePlayer) {
     std::vector<bool> announced;
-    SoundManager::MuteStatusChanged.Subscribe([&](bool isMuted) { announced.push_back(isMuted); });
+    Engine::Subscription recording = SoundManager::MuteStatusChanged().Subscribe([&](bool isMuted) { announced.push_back(isMuted); });
     manager->ToggleMute();
     EXPECT_TRUE(manager->IsMuted());
     EXPECT_TRUE(Player().Mute());

@@ -38,7 +38,7 @@ TEST_F(TrackTest, GapsNeedTwoPlatformsSinceTheLastAndFollowTheFrequency) {
     // before platforms 4, 7, 10, ... (a gap, the bare platform, two filled ones).
     const Case cases[] = {{0.0f, 0}, {1.0f, 7}};
     for (const Case& c : cases) {
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         Load([&](GameManager& manager) {
             manager.levelsData = {PlainBand(100, c.chance)};
             manager.firstPlatformNumber = 20;
@@ -124,7 +124,7 @@ TEST_F(TrackTest, BandsMatchByHalfOpenRangesInArrayOrder) {
     const Case cases[] = {{1, 5.0f, 3}, {4, 5.0f, 3}, {5, 7.0f, 3}, {8, 7.0f, 3},
                           {9, 0.0f, -3}, {11, 0.0f, -3}, {12, 11.0f, 3}, {20, 0.0f, -3}};
     for (const Case& c : cases) {
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         Load([&](GameManager& manager) {
             manager.testingLevel = c.level;
             manager.levelsData = {band(1, 5, 5.0f), band(5, 9, 7.0f), band(3, 9, 9.0f), band(12, 20, 11.0f)};

@@ -14,7 +14,7 @@ protected:
         rect.anchor = {0.5f, 0.5f};
         rect.size = {200.0f, 100.0f};
         button = &object.AddComponent<Engine::UIButton>();
-        button->Pressed.Subscribe([this] { ++presses; });
+        pressSubscription = button->Pressed().Subscribe([this] { ++presses; });
     }
     void Press(Engine::Vec2 down, Engine::Vec2 up) {
         Engine::PointerState pointer;
@@ -30,6 +30,7 @@ protected:
     HeadlessFixture fixture;
     Engine::UIButton* button = nullptr;
     int presses = 0;
+    Engine::Subscription pressSubscription;
 };
 
 TEST_F(WidgetTest, AButtonFiresOnlyForDownAndUpOnItWhileShownAndInteractable) {

@@ -1,6 +1,7 @@
 #include "track/ItemController.h"
 
 #include "flow/GameManager.h"
+#include "flow/GameNames.h"
 #include "player/PlayerController.h"
 #include "services/CoinManager.h"
 #include "services/SoundManager.h"
@@ -28,7 +29,7 @@ void ItemController::OnFrame() {
 }
 
 void ItemController::OnColliderEntered(Engine::BoxCollider& other) {
-    if (!other.CompareTag("Player")) {
+    if (!other.CompareTag(Tags::Player)) {
         return;
     }
     if (itemType == ItemType::MAGNET) {

@@ -1,9 +1,10 @@
 #include "track/ObjectReseter.h"
 
 #include "flow/GameManager.h"
+#include "flow/GameNames.h"
 
 void ObjectReseter::OnColliderEntered(Engine::BoxCollider& other) {
-    if (!other.CompareTag("Respawn")) {
+    if (!other.CompareTag(Tags::Respawn)) {
         other.Owner().SetActive(false);
         return;
     }

@@ -64,9 +64,7 @@ Engine::Sequence ObstacleController::Moving() {
     while (true) {
         float t = 0.0f;
         while (t < movingTime) {
-            while (IsPaused()) {
-                co_await Engine::WaitFrame{};
-            }
+            co_await Engine::WaitWhile{IsPaused};
             t += Engine::Time::DeltaTime();
             float f = EasyType::MatchedLerpType(lerpType, t / movingTime);
             Owner().SetPosition(from + (to - from) * Engine::Math::Clamp01(f));

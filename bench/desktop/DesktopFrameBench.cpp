@@ -12,6 +12,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/Runtime.h"
 #include "flow/GameManager.h"
+#include "flow/GameNames.h"
+#include "flow/GameStatics.h"
 #include "scenes/GameplayTuning.h"
 #include "flow/LevelData.h"
 #include "platform/sdl/DesktopApp.h"
@@ -53,8 +55,8 @@ void DesktopFrame(benchmark::State& state) {
         return;
     }
     RegisterGameScenes(runtime);
-    GameManager::ResetRunStatics();
-    runtime.LoadSceneNow("Gameplay");
+    GameStatics::ResetAll();
+    runtime.LoadSceneNow(SceneNames::Gameplay);
     GameManager::Instance()->levelsData = {EndlessBand()};
     app.StepGame(FrameTime);
     KeepPlaying(controls);

@@ -419,7 +419,7 @@ TEST_F(DesktopSwipeGameplayTest, StandInStartsPausesAndResumesTheRun) {
 
 TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterInPrepareStartsTheRunAndIsUsedUp) {
     for (DesktopAction action : {DesktopAction::Jump, DesktopAction::Confirm}) {
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         Load();
         Frames(1);
         StartPauseStandIn controls;
@@ -482,7 +482,7 @@ TEST_F(DesktopInputGameplayTest, AFlickWithinOneFrameStillStepsOrJumpsTheBall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         StartRun();
         // Press, moves and release arrive between two frames, as a fast swipe's events do: the
         // last move reaches the point the button comes up at.
@@ -514,7 +514,7 @@ TEST_F(DesktopInputGameplayTest, KeysFollowTheBallsOwnTuning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameManager::ResetRunStatics();
+        ResetGameStatics();
         StartRun();
         c.tune(Ball());
         controls.OnAction(DesktopAction::StepLeft);

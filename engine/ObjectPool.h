@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ObjectTemplate.h"
+#include "engine/Scenes.h"
+
+namespace Engine {
+
+// Reusable objects of one template, found by their component T. An element is free while its
+// object is inactive: retiring one is deactivating it. The scene owns the elements; they are
+// never destroyed while the pool is in use (pooled objects are only deactivated), and the pool
+// goes with the scene. Taking a free element touches no heap, so steady play allocates nothing;
+// only a pool that must grow instantiates.
+template <class T>
+class ObjectPool {
+public:
+    // The first free element, else a new instance of `objectTemplate`, made inactive and kept.
+    T* Take(const ObjectTemplate& objectTemplate) {
+        for (T* element : elements) {
+            if (!element->Owner().ActiveInHierarchy()) {
+                return element;
+            }
+        }
+        GameObject& created = Scenes::Instantiate(objectTemplate, Vec3::Zero(), Vec3::Zero());
+        T* element = created.template GetComponent<T>();
+        created.SetActive(false);
+        elements.push_back(element);
+        return element;
+    }
+
+    // Taken, moved to `position` and activated.
+    T* Place(const ObjectTemplate& objectTemplate, Vec3 position) {
+        T* element = Take(objectTemplate);
+        element->Owner().SetPosition(position);
+        element->Owner().SetActive(true);
+        return element;
+    }
+
+    const std::vector<T*>& Elements() const { return elements; }
+    size_t Size() const { return elements.size(); }
+    size_t ActiveCount() const {
+        size_t count = 0;
+        for (const T* element : elements) {
+            count += element->Owner().ActiveInHierarchy() ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    std::vector<T*> elements;
+};
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/ObjectPool.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+class Pooled : public Engine::Component {};
+
+class ObjectPoolTest : public ::testing::Test {
+protected:
+    HeadlessFixture fixture;
+    Engine::ObjectTemplate pooledTemplate{"pooled", [](Engine::GameObject& root) { root.AddComponent<Pooled>(); }};
+    Engine::ObjectPool<Pooled> pool;
+};
+
+TEST_F(ObjectPoolTest, TakesTheFirstInactiveElementAndGrowsOnlyWhenAllAreInUse) {
+    Pooled* first = pool.Place(pooledTemplate, {0.0f, 0.0f, 1.0f});
+    Pooled* second = pool.Place(pooledTemplate, {0.0f, 0.0f, 2.0f});
+    ASSERT_NE(first, second);
+    EXPECT_EQ(pool.Size(), 2u);
+    EXPECT_EQ(pool.ActiveCount(), 2u);
+    EXPECT_EQ(second->Owner().Position(), (Engine::Vec3{0.0f, 0.0f, 2.0f}));
+
+    // Retiring is deactivating: the retired element comes back before any new one is made.
+    first->Owner().SetActive(false);
+    EXPECT_EQ(pool.ActiveCount(), 1u);
+    Pooled* reused = pool.Place(pooledTemplate, {0.0f, 0.0f, 3.0f});
+    EXPECT_EQ(reused, first);
+    EXPECT_EQ(reused->Owner().Position(), (Engine::Vec3{0.0f, 0.0f, 3.0f}));
+    EXPECT_TRUE(reused->Owner().ActiveInHierarchy());
+    EXPECT_EQ(pool.Size(), 2u);
+
+    // Earlier elements are preferred when several are free.
+    first->Owner().SetActive(false);
+    second->Owner().SetActive(false);
+    EXPECT_EQ(pool.Take(pooledTemplate), first);
+}
+
+TEST_F(ObjectPoolTest, TakeLeavesANewElementInactiveAndAFreeOneWhereItWas) {
+    Pooled* taken = pool.Take(pooledTemplate);
+    EXPECT_FALSE(taken->Owner().ActiveSelf());
+    EXPECT_EQ(pool.ActiveCount(), 0u);
+    // Not placed, so still free: the next take hands out the same element.
+    EXPECT_EQ(pool.Take(pooledTemplate), taken);
+    EXPECT_EQ(pool.Size(), 1u);
+}
+
+}  // namespace
