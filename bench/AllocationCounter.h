@@ -24,8 +24,10 @@ public:
 class FrameAllocations {
 public:
     void Begin() { start = AllocationCounter::Allocations(); }
-    void End() {
-        total += AllocationCounter::Allocations() - start;
+    void End() { Add(AllocationCounter::Allocations() - start); }
+    // One frame measured by the caller.
+    void Add(std::uint64_t count) {
+        total += count;
         ++frames;
     }
     std::uint64_t Total() const { return total; }

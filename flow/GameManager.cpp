@@ -262,6 +262,11 @@ int GameManager::ActiveObstacleCount() const { return static_cast<int>(listObsta
 int GameManager::ActiveCoinCount() const { return static_cast<int>(listCoinControl.ActiveCount()); }
 int GameManager::ActiveMagnetCount() const { return static_cast<int>(listMagnetControl.ActiveCount()); }
 
+size_t GameManager::PooledObjectCount() const {
+    return listPlatformControl.Size() + listObstacleControl.Size() + listCoinControl.Size() +
+           listMagnetControl.Size() + listCoinExplode.Size();
+}
+
 // ----- Pools -----
 
 PlatformController* GameManager::GetPlatformControl() { return listPlatformControl.Take(*platformTemplate); }

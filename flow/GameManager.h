@@ -80,6 +80,8 @@ public:
     int ActiveObstacleCount() const;
     int ActiveCoinCount() const;
     int ActiveMagnetCount() const;
+    // Elements in all five pools: it changes only when a pool grows.
+    size_t PooledObjectCount() const;
 
     static constexpr const char* MaxPassedLevel_PPK = "MaxPassedLevel";
 

@@ -1,0 +1,126 @@
+// One frame of play on a filled level: platforms filling themselves, obstacles sliding,
+// coins and magnets spinning and collected, coin bursts from their pool; in one variant the
+// ball stays in magnet mode, so coins fly to it every few frames.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
+#include "engine/Engine.h"
+#include "flow/GameManager.h"
+#include "flow/GameStatics.h"
+#include "platform/headless/HeadlessApp.h"
+#include "player/PlayerController.h"
+#include "scenes/GameScenes.h"
+#include "scenes/GameplayTuning.h"
+#include "track/ObstacleController.h"
+
+namespace {
+
+// Long enough for the pools to reach nearly the size the busiest stretch of track needs.
+constexpr int WarmUpFrames = 1800;
+constexpr int EndlessPlatforms = 1000000;
+
+// Busier than any band of the game: obstacles on two lanes in five, half of them sliding on
+// every kind of curve, coins on half the lanes, magnets now and then; no gaps, and a level
+// longer than any run here.
+LevelData FilledBand() {
+    LevelData band = SteadyPracticeBand(EndlessPlatforms, 0.0f);
+    band.CoinFrequency = 0.5f;
+    band.MagnetFrequency = 0.05f;
+    band.ObstacleData = {1.0f, 1.8f, 0.4f, 2.0f, 4.0f, 0.5f};
+    std::vector<LerpType> curves;
+    for (int curve = 0; curve <= 15; ++curve) {
+        curves.push_back(static_cast<LerpType>(curve));
+    }
+    band.ObstacleMovingTypes = std::make_shared<const std::vector<LerpType>>(std::move(curves));
+    return band;
+}
+
+// Nobody steers the ball, so the obstacles are made harmless: their colliders keep their
+// place in the physics step and the probes, under another tag.
+void Disarm(size_t& disarmed) {
+    const auto& pool = GameManager::Instance()->ObstaclePool();
+    for (; disarmed < pool.size(); ++disarmed) {
+        pool[disarmed]->Owner().GetComponent<Engine::BoxCollider>()->tag = "Untagged";
+    }
+}
+
+void LoadAndPlay(Headless::HeadlessApp& app, size_t& disarmed) {
+    GameStatics::ResetAll();
+    app.Runtime().LoadSceneNow("Gameplay");
+    GameManager::Instance()->levelsData = {FilledBand()};
+    app.Step();
+    GameManager::Instance()->PlayingGame();
+    disarmed = 0;
+    for (int frame = 0; frame < WarmUpFrames; ++frame) {
+        Disarm(disarmed);
+        app.Step();
+    }
+}
+
+void FilledFrames(benchmark::State& state, bool magnetMode) {
+    Bench::TempDataFolder folder;
+    Headless::HeadlessApp app(Bench::AppSettings(folder));
+    RegisterGameScenes(app.Runtime());
+    size_t disarmed = 0;
+    LoadAndPlay(app, disarmed);
+
+    Bench::FrameAllocations allocations;
+    std::uint64_t restarts = 0;
+    std::uint64_t growthFrames = 0;
+    Bench::AllocationCounter::ArmTrace(true);
+    for (auto _ : state) {
+        GameManager* manager = GameManager::Instance();
+        if (manager == nullptr || manager->GetGameState() != GameState::Playing) {
+            state.PauseTiming();
+            Bench::AllocationCounter::ArmTrace(false);
+            ++restarts;
+            LoadAndPlay(app, disarmed);
+            Bench::AllocationCounter::ArmTrace(true);
+            state.ResumeTiming();
+        }
+        if (magnetMode && !PlayerController::Instance()->IsOnMagnetMode()) {
+            PlayerController::Instance()->EnableMagnetMode();
+        }
+        // A frame in which a pool grows is not steady play: it is timed, but its allocations
+        // are counted apart.
+        size_t pooled = GameManager::Instance()->PooledObjectCount();
+        std::uint64_t before = Bench::AllocationCounter::Allocations();
+        app.Step();
+        std::uint64_t after = Bench::AllocationCounter::Allocations();
+        if (GameManager::Instance()->PooledObjectCount() == pooled) {
+            allocations.Add(after - before);
+        } else {
+            ++growthFrames;
+            Disarm(disarmed);
+        }
+    }
+    Bench::AllocationCounter::ArmTrace(false);
+
+    GameManager* manager = GameManager::Instance();
+    state.counters["allocs_per_steady_frame"] = allocations.PerFrame();
+    state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
+    state.counters["restarts"] = static_cast<double>(restarts);
+    state.counters["obstacles"] = static_cast<double>(manager->ActiveObstacleCount());
+    state.counters["coins"] = static_cast<double>(manager->ActiveCoinCount());
+    state.counters["magnets"] = static_cast<double>(manager->ActiveMagnetCount());
+    int sliding = 0;
+    for (ObstacleController* obstacle : manager->ObstaclePool()) {
+        sliding += obstacle->Owner().ActiveInHierarchy() && obstacle->IsSliding() ? 1 : 0;
+    }
+    state.counters["sliding"] = static_cast<double>(sliding);
+    state.counters["pooled_objects"] = static_cast<double>(manager->PooledObjectCount());
+}
+
+void BM_FilledLevelFrame(benchmark::State& state) { FilledFrames(state, false); }
+void BM_FilledLevelFrameInMagnetMode(benchmark::State& state) { FilledFrames(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_FilledLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilledLevelFrameInMagnetMode)->Unit(benchmark::kMicrosecond);
