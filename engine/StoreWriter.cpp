@@ -1,5 +1,8 @@
 #include "engine/StoreWriter.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <utility>
 
 namespace Engine {
@@ -69,7 +72,17 @@ void StoreWriter::Stop() {
     thread.join();
 }
 
+// Waking the writer must not push the frame thread off its core: a batch-class thread yields
+// to the others on wake-up. Where the class is missing the writer just runs at normal priority.
+static void RunBehindTheFrame() {
+#ifdef SCHED_BATCH
+    sched_param normal{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
+#endif
+}
+
 void StoreWriter::Run() {
+    RunBehindTheFrame();
     StoreBatch waiting;  // what failed to reach the file so far, with everything handed since
     for (;;) {
         uint64_t target = 0;
