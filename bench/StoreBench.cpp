@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "flow/GameManager.h"
+#include "flow/GameStatics.h"
 #include "platform/headless/HeadlessApp.h"
 #include "scenes/GameScenes.h"
 
@@ -170,7 +171,7 @@ void BM_StoreReloadAfterCheckpoint(benchmark::State& state) {
     Bench::TempDataFolder folder;
     Headless::HeadlessApp app(Bench::AppSettings(folder));
     RegisterGameScenes(app.Runtime());
-    GameManager::ResetRunStatics();
+    GameStatics::ResetAll();
     app.Runtime().LoadSceneNow("Gameplay");
     app.Step();
     Engine::KeyValueStore& store = app.Runtime().Store();
