@@ -14,7 +14,7 @@ void AudioPlayer::Send(AudioEvent::Kind kind, const AudioClip* eventClip, float 
     event.loop = loop;
     event.mute = mute;
     event.volume = eventVolume;
-    Runtime::Current().Audio().Event(event);
+    Runtime::Current().Platform().audioOutput->Event(event);
 }
 
 double AudioPlayer::PlayedSeconds() const {

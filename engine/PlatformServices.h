@@ -1,9 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Log.h"
+
 namespace Engine {
+
+class Clock;
+class AudioOutput;
 
 class UrlOpener {
 public:
@@ -23,6 +30,40 @@ public:
     virtual ~ScreenCapture() = default;
     // Writes the current frame as a PNG; may complete after the call returns on real backends.
     virtual void CaptureToFile(const std::string& pngPath) = 0;
+};
+
+// One device port: always holds an implementation, a stand-in until the backend gives its own.
+template <class T>
+class DevicePort {
+public:
+    explicit DevicePort(std::unique_ptr<T> standIn) : device(std::move(standIn)) {}
+
+    T& operator*() const { return *device; }
+    T* operator->() const { return device.get(); }
+    void Replace(std::unique_ptr<T> replacement) {
+        ENGINE_VERIFY(replacement != nullptr, "a device port is replaced by nothing");
+        device = std::move(replacement);
+    }
+
+private:
+    std::unique_ptr<T> device;
+};
+
+// What the game reaches of the device beyond the frame loop. A new kind of port (an ad
+// network's SDK, say) is one more member here; the runtime gives the whole structure through
+// Runtime::Platform(). Every port starts as a stand-in that does nothing (the clock reads the
+// system's), so a backend replaces only what it has.
+struct PlatformServices {
+    PlatformServices();
+    ~PlatformServices();
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+
+    DevicePort<Clock> clock;
+    DevicePort<ScreenCapture> screenCapture;
+    DevicePort<UrlOpener> urlOpener;
+    DevicePort<ShareSheet> shareSheet;
+    DevicePort<AudioOutput> audioOutput;
 };
 
 }  // namespace Engine

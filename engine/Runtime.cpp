@@ -19,26 +19,6 @@ Runtime* Runtime::current = nullptr;
 namespace {
 constexpr const char* StoreFileName = "store.sqlite";
 
-class SilentAudioOutput final : public AudioOutput {
-public:
-    void Event(const AudioEvent&) override {}
-};
-
-class NoUrlOpener final : public UrlOpener {
-public:
-    void OpenUrl(const std::string&) override {}
-};
-
-class NoShareSheet final : public ShareSheet {
-public:
-    void Share(const std::string&, const std::string&, const std::vector<std::string>&) override {}
-};
-
-class NoScreenCapture final : public ScreenCapture {
-public:
-    void CaptureToFile(const std::string&) override {}
-};
-
 void EnsureFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -64,11 +44,6 @@ Runtime::Runtime(Settings settings)
     EnsureFolder(dataFolder);
     Random::Seed(settings.seed);
     store = std::make_unique<KeyValueStore>(JoinPath(dataFolder, StoreFileName));
-    clock = std::make_unique<SystemClock>();
-    capture = std::make_unique<NoScreenCapture>();
-    urls = std::make_unique<NoUrlOpener>();
-    sharing = std::make_unique<NoShareSheet>();
-    audio = std::make_unique<SilentAudioOutput>();
     scene = std::make_unique<Scene>(*this);
     components.reserve(2048);
     newComponents.reserve(512);
@@ -98,12 +73,6 @@ void Runtime::SetScreenSize(int width, int height) {
 
 Camera* Runtime::MainCamera() const { return mainCamera.Get(); }
 void Runtime::SetMainCamera(Camera* camera) { mainCamera = camera; }
-
-void Runtime::SetClock(std::unique_ptr<Clock> value) { clock = std::move(value); }
-void Runtime::SetScreenCapture(std::unique_ptr<ScreenCapture> value) { capture = std::move(value); }
-void Runtime::SetUrlOpener(std::unique_ptr<UrlOpener> value) { urls = std::move(value); }
-void Runtime::SetShareSheet(std::unique_ptr<ShareSheet> value) { sharing = std::move(value); }
-void Runtime::SetAudioOutput(std::unique_ptr<AudioOutput> value) { audio = std::move(value); }
 
 void Runtime::RegisterScene(const std::string& sceneName, SceneBuilder builder) {
     sceneBuilders[sceneName] = std::move(builder);

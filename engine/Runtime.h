@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/PlatformServices.h"
 #include "engine/RenderRegistry.h"
 #include "engine/Scene.h"
 #include "engine/SequenceScheduler.h"
@@ -20,11 +21,6 @@
 namespace Engine {
 
 class KeyValueStore;
-class Clock;
-class ScreenCapture;
-class UrlOpener;
-class ShareSheet;
-class AudioOutput;
 class Camera;
 
 using SceneBuilder = std::function<void(Scene& scene)>;
@@ -81,16 +77,8 @@ public:
     Camera* MainCamera() const;
     void SetMainCamera(Camera* camera);
 
-    Clock& LocalClock() { return *clock; }
-    ScreenCapture& Capture() { return *capture; }
-    UrlOpener& Urls() { return *urls; }
-    ShareSheet& Sharing() { return *sharing; }
-    AudioOutput& Audio() { return *audio; }
-    void SetClock(std::unique_ptr<Clock> value);
-    void SetScreenCapture(std::unique_ptr<ScreenCapture> value);
-    void SetUrlOpener(std::unique_ptr<UrlOpener> value);
-    void SetShareSheet(std::unique_ptr<ShareSheet> value);
-    void SetAudioOutput(std::unique_ptr<AudioOutput> value);
+    // The device ports; a backend replaces the stand-ins it has real ones for.
+    PlatformServices& Platform() { return platform; }
 
     // Lifecycle bookkeeping, called by the Scene.
     void ComponentCreated(Component& component);
@@ -114,11 +102,7 @@ private:
     int screenHeight;
 
     std::unique_ptr<KeyValueStore> store;
-    std::unique_ptr<Clock> clock;
-    std::unique_ptr<ScreenCapture> capture;
-    std::unique_ptr<UrlOpener> urls;
-    std::unique_ptr<ShareSheet> sharing;
-    std::unique_ptr<AudioOutput> audio;
+    PlatformServices platform;
 
     Assets assets;
     SequenceScheduler sequences;

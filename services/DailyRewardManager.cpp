@@ -20,7 +20,7 @@ void DailyRewardManager::ResetStatics() { instance.Reset(); }
 
 int64_t DailyRewardManager::Now() {
     // The clock is trusted, but a reading outside the valid moments would overflow the sums.
-    int64_t now = Engine::Runtime::Current().LocalClock().LocalNowTicks();
+    int64_t now = Engine::Runtime::Current().Platform().clock->LocalNowTicks();
     return now < 0 ? 0 : (now > RewardMoment::MaxTicks ? RewardMoment::MaxTicks : now);
 }
 
@@ -38,7 +38,7 @@ int64_t DailyRewardManager::GetNextRewardTime() {
     if (storedText.empty()) {
         return Now();
     }
-    std::optional<int64_t> moment = RewardMoment::ReadText(storedText, Engine::Runtime::Current().LocalClock());
+    std::optional<int64_t> moment = RewardMoment::ReadText(storedText, *Engine::Runtime::Current().Platform().clock);
     if (moment) {
         return *moment;
     }
@@ -78,7 +78,7 @@ void DailyRewardManager::ResetNextRewardTime() {
 }
 
 void DailyRewardManager::SaveNextRewardTime(int64_t localTicks) {
-    int64_t offset = Engine::Runtime::Current().LocalClock().UtcOffsetTicksAt(localTicks);
+    int64_t offset = Engine::Runtime::Current().Platform().clock->UtcOffsetTicksAt(localTicks);
     int64_t binary = RewardMoment::Encode(localTicks, offset);
     std::array<char, 24> digits{};
     auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), binary);

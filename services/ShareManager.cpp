@@ -22,12 +22,12 @@ void ShareManager::ResetStatics() { instance.Reset(); }
 void ShareManager::CreateScreenshot() {
     Engine::Runtime& runtime = Engine::Runtime::Current();
     screenshotPath = Engine::JoinPath(runtime.DataFolder(), screenshotName);
-    runtime.Capture().CaptureToFile(screenshotPath);
+    runtime.Platform().screenCapture->CaptureToFile(screenshotPath);
 }
 
 void ShareManager::NativeShare() {
     std::vector<std::string> files{screenshotPath};
-    Engine::Runtime::Current().Sharing().Share(shareSubject, shareText + " " + AppUrl(), files);
+    Engine::Runtime::Current().Platform().shareSheet->Share(shareSubject, shareText + " " + AppUrl(), files);
 }
 
 std::string ShareManager::TweetAddress() const {
@@ -43,8 +43,8 @@ std::string ShareManager::FeedDialogAddress() const {
     return address;
 }
 
-void ShareManager::FacebookShare() { Engine::Runtime::Current().Urls().OpenUrl(FeedDialogAddress()); }
+void ShareManager::FacebookShare() { Engine::Runtime::Current().Platform().urlOpener->OpenUrl(FeedDialogAddress()); }
 
-void ShareManager::TwitterShare() { Engine::Runtime::Current().Urls().OpenUrl(TweetAddress()); }
+void ShareManager::TwitterShare() { Engine::Runtime::Current().Platform().urlOpener->OpenUrl(TweetAddress()); }
 
 }  // namespace ZarvoGames

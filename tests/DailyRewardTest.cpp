@@ -28,7 +28,7 @@ protected:
     DailyRewardTest() {
         auto owned = std::make_unique<Engine::FixedClock>(Engine::TicksFromCivil(2024, 3, 1, 10, 0, 0), 1 * Hour);
         clock = owned.get();
-        fixture.Runtime().SetClock(std::move(owned));
+        fixture.Runtime().Platform().clock.Replace(std::move(owned));
         manager = &fixture.Scene().CreateObject("DailyRewardManager").AddComponent<DailyRewardManager>();
         fixture.Frames(1);
     }

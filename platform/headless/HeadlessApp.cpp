@@ -13,18 +13,18 @@ HeadlessApp::HeadlessApp(Settings settings) : frameTime(settings.frameTime) {
     runtime = std::make_unique<Engine::Runtime>(runtimeSettings);
     auto audioOutput = std::make_unique<RecordingAudioOutput>();
     audio = audioOutput.get();
-    runtime->SetAudioOutput(std::move(audioOutput));
+    runtime->Platform().audioOutput.Replace(std::move(audioOutput));
     auto urlOpener = std::make_unique<RecordingUrlOpener>();
     urls = urlOpener.get();
-    runtime->SetUrlOpener(std::move(urlOpener));
+    runtime->Platform().urlOpener.Replace(std::move(urlOpener));
     auto shareSheet = std::make_unique<RecordingShareSheet>();
     sharing = shareSheet.get();
-    runtime->SetShareSheet(std::move(shareSheet));
+    runtime->Platform().shareSheet.Replace(std::move(shareSheet));
     // A quarter of the screen each way: every death takes a shot, and a full-size PNG takes
     // long enough to encode to slow every test run that ends a game.
     auto screenCapture = std::make_unique<VirtualScreenCapture>(runtime->ScreenWidth() / 4, runtime->ScreenHeight() / 4);
     capture = screenCapture.get();
-    runtime->SetScreenCapture(std::move(screenCapture));
+    runtime->Platform().screenCapture.Replace(std::move(screenCapture));
 }
 
 HeadlessApp::~HeadlessApp() {

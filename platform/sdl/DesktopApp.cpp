@@ -36,12 +36,12 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
 
     auto screenCapture = std::make_unique<GlScreenCapture>();
     capture = screenCapture.get();
-    runtime.SetScreenCapture(std::move(screenCapture));
+    runtime.Platform().screenCapture.Replace(std::move(screenCapture));
     auto audioOutput = std::make_unique<SdlAudioOutput>();
     audio = audioOutput.get();
-    runtime.SetAudioOutput(std::move(audioOutput));
-    runtime.SetUrlOpener(std::make_unique<SdlUrlOpener>());
-    runtime.SetShareSheet(std::make_unique<LogShareSheet>());
+    runtime.Platform().audioOutput.Replace(std::move(audioOutput));
+    runtime.Platform().urlOpener.Replace(std::make_unique<SdlUrlOpener>());
+    runtime.Platform().shareSheet.Replace(std::make_unique<LogShareSheet>());
 }
 
 DesktopApp::~DesktopApp() {
