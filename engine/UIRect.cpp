@@ -16,8 +16,11 @@ UIRect::Rect UIRect::CanvasRect() const {
             break;
         }
     }
-    float anchorX = parentRect.x + parentRect.width * anchor.x + offset.x;
-    float anchorY = parentRect.y + parentRect.height * anchor.y + offset.y;
+    // The object's local position adds to the offset, so an animation player slides a widget
+    // and everything anchored to it.
+    Vec3 moved = Owner().LocalPosition();
+    float anchorX = parentRect.x + parentRect.width * anchor.x + offset.x + moved.x;
+    float anchorY = parentRect.y + parentRect.height * anchor.y + offset.y + moved.y;
     return {anchorX - size.x * pivot.x, anchorY - size.y * pivot.y, size.x, size.y};
 }
 

@@ -7,7 +7,8 @@ namespace Engine {
 
 // A rectangle on the screen-space canvas, in pixels of the reference resolution (1080x1920,
 // origin bottom-left). It is anchored to a point of its parent's rectangle (or of the canvas
-// when no parent has one), offset from there, and placed by its pivot.
+// when no parent has one), offset from there (plus the object's local x and y), and placed by
+// its pivot.
 class UIRect final : public Component {
 public:
     static constexpr float ReferenceWidth = 1080.0f;

@@ -6,6 +6,7 @@
 #include "engine/DataFolder.h"
 #include "engine/Image.h"
 #include "player/PlayerController.h"
+#include "screens/UIManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 #include "track/EndPlatformController.h"
@@ -136,7 +137,7 @@ void GameManager::PassLevel() {
     sound->PlaySound(sound->passLevel, true, 1.0f);
     isRestart = true;
     endPlatformControl->StartSequence(endPlatformControl->Handling());
-    // CALL SITE (screen manager): UIManager::Instance()->FadeInPanel(uIFadingTime).
+    UIManager::Instance()->FadeInPanel(uIFadingTime);
     StartSequence(WaitAndReloadScene(uIFadingTime));
     StorePassedLevel();
     currentLevel = NextLevel(currentLevel);

@@ -29,16 +29,36 @@ public:
         Glide(start, seconds, hz, hz, volume, decay, brightness);
     }
 
+    // A rotating phasor instead of a sine per sample: synthesis runs at every app start and in
+    // every test that loads the game scene, so it must be cheap.
     void Glide(float start, float seconds, float fromHz, float toHz, float volume, float decay, float brightness = 0.0f) {
         size_t first = Index(start);
         size_t count = std::min(Index(seconds), samples.size() - std::min(first, samples.size()));
-        double phase = 0.0;
+        constexpr size_t StepEvery = 32;
+        double c = 1.0;
+        double s = 0.0;
+        double stepCos = 1.0;
+        double stepSin = 0.0;
+        double fall = 1.0;
+        const double fallPerSample = std::exp(-static_cast<double>(decay) / rate);
         for (size_t i = 0; i < count; ++i) {
+            if (i % StepEvery == 0) {
+                float progress = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
+                double w = TwoPi * (fromHz + (toHz - fromHz) * progress) / rate;
+                stepCos = std::cos(w);
+                stepSin = std::sin(w);
+                double length = std::sqrt(c * c + s * s);
+                c /= length;
+                s /= length;
+            }
+            double nextC = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = nextC;
+            // sin 2x = 2 sin x cos x; sin 3x = sin x (3 - 4 sin^2 x)
+            double wave = s + brightness * (s * c + 0.25 * s * (3.0 - 4.0 * s * s));
             float t = static_cast<float>(i) / static_cast<float>(rate);
-            float progress = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
-            phase += TwoPi * (fromHz + (toHz - fromHz) * progress) / rate;
-            float wave = static_cast<float>(std::sin(phase) + brightness * (0.5 * std::sin(2.0 * phase) + 0.25 * std::sin(3.0 * phase)));
-            samples[first + i] += volume * Envelope(t, seconds, decay) * wave;
+            samples[first + i] += volume * Edges(t, seconds) * static_cast<float>(fall * wave);
+            fall *= fallPerSample;
         }
     }
 
@@ -55,7 +75,7 @@ public:
             float white = static_cast<float>(state) / 4294967295.0f * 2.0f - 1.0f;
             low = low * smoothing + white * (1.0f - smoothing);
             float t = static_cast<float>(i) / static_cast<float>(rate);
-            samples[first + i] += volume * Envelope(t, seconds, 8.0f) * low;
+            samples[first + i] += volume * Edges(t, seconds) * std::exp(-8.0f * t) * low;
         }
     }
 
@@ -76,11 +96,11 @@ public:
 private:
     size_t Index(float seconds) const { return static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(rate)); }
 
-    // 5 ms attack, the decay, and a 10 ms release so no note ends in a click.
-    static float Envelope(float t, float length, float decay) {
+    // 5 ms attack and a 10 ms release, so no note starts or ends in a click.
+    static float Edges(float t, float length) {
         float attack = std::min(1.0f, t / 0.005f);
         float release = std::min(1.0f, (length - t) / 0.01f);
-        return std::max(0.0f, attack * release) * std::exp(-decay * t);
+        return std::max(0.0f, attack * release);
     }
 
     int rate;

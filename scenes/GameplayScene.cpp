@@ -11,6 +11,7 @@
 #include "scenes/BallShadow.h"
 #include "scenes/FollowBehind.h"
 #include "scenes/GameSounds.h"
+#include "scenes/GameplayScreens.h"
 #include "scenes/GameplayTuning.h"
 #include "scenes/TrailStreak.h"
 #include "services/CoinManager.h"
@@ -295,6 +296,7 @@ void BuildServices(Engine::Scene& scene) {
     auto& sound = scene.CreateObject("SoundManager");
     sound.AddComponent<Engine::AudioPlayer>();
     AssignGameSounds(sound.AddComponent<ZarvoGames::SoundManager>());
+    scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
     scene.CreateObject("DailyRewardManager").AddComponent<ZarvoGames::DailyRewardManager>();
     scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
     scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
@@ -304,6 +306,7 @@ void BuildServices(Engine::Scene& scene) {
 
 void BuildGameplayScene(Engine::Scene& scene) {
     BuildServices(scene);
+    BuildGameplayScreens(scene);
     auto& manager = scene.CreateObject("GameManager").AddComponent<GameManager>();
     PlayerController& ball = BuildBall(scene);
     BuildCamera(scene);

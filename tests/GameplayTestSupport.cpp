@@ -54,3 +54,17 @@ void GameplayTest::LoadBareBand(const std::function<void(LevelData&)>& tune) {
     Load([band](GameManager& manager) { manager.levelsData = {band}; });
     Frames(1);
 }
+
+void GameplayTest::Tap(const Engine::GameObject& widget) {
+    Engine::UIRect::Rect rect = widget.GetComponent<Engine::UIRect>()->CanvasRect();
+    // The headless screen is the canvas, pixel for pixel.
+    Engine::PointerState down;
+    down.wentDown = true;
+    down.held = true;
+    down.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    Frame(down);
+    Engine::PointerState up;
+    up.wentUp = true;
+    up.position = down.position;
+    Frame(up);
+}

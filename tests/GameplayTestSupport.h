@@ -25,6 +25,8 @@ protected:
     PlayerController& Ball() { return *PlayerController::Instance(); }
     Engine::Runtime& Runtime() { return host.Runtime(); }
 
+    // A tap on the centre of the widget's rectangle: down this frame, up the next, as a finger.
+    void Tap(const Engine::GameObject& widget);
     // A swipe measured in world units at the ball's touch depth: down this frame, up the next.
     void Swipe(float fromWorldX, float fromWorldY, float toWorldX, float toWorldY);
     Engine::Vec2 ScreenForWorld(float worldX, float worldY) const;

@@ -1,0 +1,281 @@
+#include "scenes/GameplayScreens.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "screens/ButtonBinding.h"
+#include "screens/RewardedCoinsController.h"
+#include "screens/UIManager.h"
+
+namespace {
+
+// One colour scheme over the track's pale blue ground and red obstacles: deep navy panels, a
+// warm yellow for the main action, a sky blue for the others, grey for what is switched off.
+constexpr Engine::Rgba Panel{0.06f, 0.09f, 0.22f, 0.82f};
+constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.55f};
+constexpr Engine::Rgba Primary{1.0f, 0.74f, 0.2f, 1.0f};
+constexpr Engine::Rgba PrimaryText{0.13f, 0.1f, 0.22f, 1.0f};
+constexpr Engine::Rgba Secondary{0.2f, 0.6f, 0.86f, 1.0f};
+constexpr Engine::Rgba Warning{0.92f, 0.36f, 0.36f, 1.0f};
+constexpr Engine::Rgba Off{0.33f, 0.35f, 0.4f, 1.0f};
+constexpr Engine::Rgba OffText{0.68f, 0.69f, 0.72f, 1.0f};
+constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.22f, 1.0f};
+
+// The restart waits this long, so its click is heard before the scene goes.
+constexpr float RestartDelay = 0.25f;
+// How far the two button groups slide to leave the screen.
+constexpr float SlideDistance = Engine::UIRect::ReferenceWidth;
+constexpr float SlideSeconds = 0.3f;
+
+using Engine::GameObject;
+using Engine::Vec2;
+
+struct Place {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 size{100.0f, 100.0f};
+    Vec2 offset{};
+    Vec2 pivot{0.5f, 0.5f};
+};
+
+constexpr Place FullScreen{{0.5f, 0.5f}, {Engine::UIRect::ReferenceWidth, Engine::UIRect::ReferenceHeight}};
+
+GameObject& Widget(GameObject& parent, const char* name, const Place& place) {
+    GameObject& object = parent.CreateChild(name);
+    auto& rect = object.AddComponent<Engine::UIRect>();
+    rect.anchor = place.anchor;
+    rect.size = place.size;
+    rect.offset = place.offset;
+    rect.pivot = place.pivot;
+    return object;
+}
+
+GameObject& Root(Engine::Scene& scene, const char* name) {
+    GameObject& object = scene.CreateObject(name);
+    auto& rect = object.AddComponent<Engine::UIRect>();
+    rect.size = FullScreen.size;
+    return object;
+}
+
+Engine::UIImage& Fill(GameObject& object, Engine::Rgba color) {
+    auto& image = object.AddComponent<Engine::UIImage>();
+    image.color = color;
+    return image;
+}
+
+Engine::UIText& Label(GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
+                      Engine::Rgba color) {
+    auto& label = Widget(parent, name, place).AddComponent<Engine::UIText>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    return label;
+}
+
+// A filled button with a centred label.
+Engine::UIButton& Button(GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
+                         Engine::Rgba color, Engine::Rgba textColor) {
+    GameObject& object = Widget(parent, name, place);
+    Fill(object, color);
+    auto& button = object.AddComponent<Engine::UIButton>();
+    Label(object, "Label", {{0.5f, 0.5f}, place.size}, text, fontSize, textColor);
+    return button;
+}
+
+// Every button clicks, then does its job; the binding holds a handle, so a button outliving
+// its screen manager does nothing.
+void Bind(Engine::UIButton& button, UIManager& manager, void (UIManager::*handler)()) {
+    button.Owner().AddComponent<ButtonBinding>().Bind(button, [target = Engine::Ref<UIManager>(&manager), handler] {
+        if (UIManager* live = target.Get()) {
+            live->PlayButtonSound();
+            (live->*handler)();
+        }
+    });
+}
+
+void BindRestart(Engine::UIButton& button, UIManager& manager) {
+    button.Owner().AddComponent<ButtonBinding>().Bind(button, [target = Engine::Ref<UIManager>(&manager)] {
+        if (UIManager* live = target.Get()) {
+            live->PlayButtonSound();
+            live->RestartBtn(RestartDelay);
+        }
+    });
+}
+
+void BuildGameplayPanel(Engine::Scene& scene, UIManager& manager) {
+    GameObject& panel = Root(scene, "GameplayUI");
+    manager.gameplayUI = &panel;
+    manager.levelTxt = &Label(panel, "LevelText", {{0.5f, 1.0f}, {520.0f, 110.0f}, {0.0f, -100.0f}}, "Level: ", 64.0f, White);
+    const Place corner{{1.0f, 1.0f}, {150.0f, 150.0f}, {-40.0f, -40.0f}, {1.0f, 1.0f}};
+    Engine::UIButton& pause = Button(panel, "PauseButton", corner, "II", 72.0f, Secondary, White);
+    Bind(pause, manager, &UIManager::PauseBtn);
+    manager.pauseBtn = &pause.Owner();
+    Engine::UIButton& resume = Button(panel, "ResumeButton", corner, "\xe2\x96\xb6", 72.0f, Primary, PrimaryText);
+    Bind(resume, manager, &UIManager::UnPauseBtn);
+    manager.unPauseBtn = &resume.Owner();
+}
+
+void BuildServiceButtons(GameObject& endGame, UIManager& manager) {
+    GameObject& group = Widget(endGame, "ServicesButtons", {{0.5f, 0.12f}, {1080.0f, 200.0f}});
+    auto& slide = group.AddComponent<Engine::AnimationPlayer>();
+    manager.servicesBtns_Show = "ServicesButtons_Show";
+    manager.servicesBtns_Hide = "ServicesButtons_Hide";
+    slide.AddState(manager.servicesBtns_Show, {-SlideDistance, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, SlideSeconds);
+    slide.AddState(manager.servicesBtns_Hide, {0.0f, 0.0f, 0.0f}, {-SlideDistance, 0.0f, 0.0f}, SlideSeconds);
+    manager.servicesAnim = &slide;
+
+    const Vec2 size{310.0f, 180.0f};
+    Bind(Button(group, "CharacterButton", {{0.5f, 0.5f}, size, {-350.0f, 0.0f}}, "Balls", 56.0f, Secondary, White), manager,
+         &UIManager::CharacterBtn);
+    Engine::UIButton& daily = Button(group, "DailyRewardButton", {{0.5f, 0.5f}, size}, "", 56.0f, Gold, PrimaryText);
+    Label(daily.Owner(), "Title", {{0.5f, 0.72f}, {300.0f, 60.0f}}, "Daily gift", 40.0f, PrimaryText);
+    manager.dailyRewardText = &Label(daily.Owner(), "Caption", {{0.5f, 0.32f}, {300.0f, 80.0f}}, "Grap", 56.0f, PrimaryText);
+    Bind(daily, manager, &UIManager::DailyRewardBtn);
+    manager.dailyRewardBtn = &daily;
+    Bind(Button(group, "SettingsButton", {{0.5f, 0.5f}, size, {350.0f, 0.0f}}, "Settings", 52.0f, Secondary, White), manager,
+         &UIManager::SettingBtn);
+}
+
+// A switch is two buttons in one place: the "on" one bright, the "off" one grey and struck.
+GameObject& SwitchButton(GameObject& group, const char* name, Vec2 offset, const char* title, bool on) {
+    const Place place{{0.5f, 0.5f}, {200.0f, 180.0f}, offset};
+    Engine::UIButton& button = Button(group, name, place, "", 40.0f, on ? Secondary : Off, on ? White : OffText);
+    Label(button.Owner(), "Title", {{0.5f, 0.68f}, {200.0f, 60.0f}}, title, 40.0f, on ? White : OffText);
+    Label(button.Owner(), "State", {{0.5f, 0.3f}, {200.0f, 60.0f}}, on ? "ON" : "OFF", 48.0f, on ? White : OffText);
+    return button.Owner();
+}
+
+void BuildSettingButtons(GameObject& endGame, UIManager& manager) {
+    GameObject& group = Widget(endGame, "SettingButtons", {{0.5f, 0.12f}, {1080.0f, 200.0f}});
+    group.SetLocalPosition({SlideDistance, 0.0f, 0.0f});
+    auto& slide = group.AddComponent<Engine::AnimationPlayer>();
+    manager.settingBtns_Show = "SettingButtons_Show";
+    manager.settingBtns_Hide = "SettingButtons_Hide";
+    slide.AddState(manager.settingBtns_Show, {SlideDistance, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, SlideSeconds);
+    slide.AddState(manager.settingBtns_Hide, {0.0f, 0.0f, 0.0f}, {SlideDistance, 0.0f, 0.0f}, SlideSeconds);
+    manager.settingAnim = &slide;
+
+    struct Switch {
+        GameObject** field;
+        const char* name;
+        const char* title;
+        float x;
+        bool on;
+        void (UIManager::*handler)();
+    };
+    const Switch switches[] = {
+        {&manager.soundOnBtn, "SoundOnButton", "Sound", -430.0f, true, &UIManager::ToggleSound},
+        {&manager.soundOffBtn, "SoundOffButton", "Sound", -430.0f, false, &UIManager::ToggleSound},
+        {&manager.musicOnBtn, "MusicOnButton", "Music", -215.0f, true, &UIManager::ToggleMusic},
+        {&manager.musicOffBtn, "MusicOffButton", "Music", -215.0f, false, &UIManager::ToggleMusic},
+    };
+    for (const Switch& s : switches) {
+        GameObject& button = SwitchButton(group, s.name, {s.x, 0.0f}, s.title, s.on);
+        Bind(*button.GetComponent<Engine::UIButton>(), manager, s.handler);
+        *s.field = &button;
+    }
+    const Vec2 size{200.0f, 180.0f};
+    Bind(Button(group, "PostButton", {{0.5f, 0.5f}, size}, "Post", 48.0f, Secondary, White), manager,
+         &UIManager::FacebookShareBtn);
+    Bind(Button(group, "RateButton", {{0.5f, 0.5f}, size, {215.0f, 0.0f}}, "Rate", 48.0f, Secondary, White), manager,
+         &UIManager::RateAppBtn);
+    Bind(Button(group, "BackButton", {{0.5f, 0.5f}, size, {430.0f, 0.0f}}, "Back", 48.0f, Primary, PrimaryText), manager,
+         &UIManager::BackBtn);
+}
+
+void BuildEndGamePanel(Engine::Scene& scene, UIManager& manager) {
+    GameObject& panel = Root(scene, "EndGameUI");
+    Fill(panel, Veil);
+    manager.endGameUI = &panel;
+    manager.gameNameTxt = &Label(panel, "Title", {{0.5f, 0.74f}, {1000.0f, 260.0f}}, "Rollway", 190.0f, White);
+
+    // A white frame behind the shot, so it reads as a picture and not as the live game; the raw
+    // image's object carries the frame, so hiding the one hides both.
+    GameObject& shot = Widget(panel, "Screenshot", {{0.5f, 0.69f}, {396.0f, 704.0f}});
+    Fill(Widget(shot, "Frame", {{0.5f, 0.5f}, {420.0f, 728.0f}}), White);
+    manager.shareImage = &shot.AddComponent<Engine::UIRawImage>();
+
+    const Place main{{0.5f, 0.36f}, {660.0f, 200.0f}};
+    Engine::UIButton& play = Button(panel, "PlayButton", main, "PLAY", 100.0f, Primary, PrimaryText);
+    Bind(play, manager, &UIManager::PlayBtn);
+    manager.playBtn = &play.Owner();
+    Engine::UIButton& restart = Button(panel, "RestartButton", main, "RESTART", 92.0f, Primary, PrimaryText);
+    BindRestart(restart, manager);
+    manager.restartBtn = &restart.Owner();
+
+    const Vec2 size{320.0f, 150.0f};
+    Engine::UIButton& share = Button(panel, "ShareButton", {{0.5f, 0.25f}, size, {-170.0f, 0.0f}}, "Share", 60.0f, Secondary, White);
+    Bind(share, manager, &UIManager::NativeShareBtn);
+    manager.shareBtn = &share.Owner();
+    Engine::UIButton& freeCoins =
+        Button(panel, "FreeCoinsButton", {{0.5f, 0.25f}, size, {170.0f, 0.0f}}, "Free coins", 52.0f, Gold, PrimaryText);
+    Bind(freeCoins, manager, &UIManager::FreeCoinsBtn);
+    manager.freeCoinsBtn = &freeCoins.Owner();
+
+    BuildServiceButtons(panel, manager);
+    BuildSettingButtons(panel, manager);
+}
+
+void BuildCoinCounter(Engine::Scene& scene, UIManager& manager) {
+    GameObject& bar = Root(scene, "CoinCounter");
+    GameObject& badge = Widget(bar, "Badge", {{0.0f, 1.0f}, {300.0f, 110.0f}, {40.0f, -60.0f}, {0.0f, 1.0f}});
+    Fill(badge, Panel);
+    Fill(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    auto& count = Label(badge, "Count", {{0.0f, 0.5f}, {190.0f, 100.0f}, {105.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, White);
+    count.alignment = Engine::UIText::Alignment::Left;
+    manager.coinsTxt = &count;
+}
+
+void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
+    GameObject& panel = Root(scene, "ReviveUI");
+    Fill(panel, Panel);
+    manager.reviveUI = &panel;
+    Label(panel, "Question", {{0.5f, 0.7f}, {1000.0f, 160.0f}}, "Continue?", 120.0f, White);
+    GameObject& bar = Widget(panel, "TimeBar", {{0.5f, 0.6f}, {720.0f, 48.0f}});
+    Fill(bar, Off);
+    auto& cover = Fill(Widget(bar, "TimeLeft", {{0.5f, 0.5f}, {720.0f, 48.0f}}), Primary);
+    manager.reviveCoverImg = &cover;
+    Bind(Button(panel, "ReviveButton", {{0.5f, 0.42f}, {660.0f, 200.0f}}, "REVIVE", 96.0f, Primary, PrimaryText), manager,
+         &UIManager::ReviveBtn);
+    Bind(Button(panel, "SkipButton", {{0.5f, 0.28f}, {420.0f, 140.0f}}, "No thanks", 60.0f, Warning, White), manager,
+         &UIManager::SkipBtn);
+}
+
+void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
+    GameObject& panel = Root(scene, "RewardedCoins");
+    Fill(panel, Veil);
+    auto& controller = panel.AddComponent<RewardedCoinsController>();
+    GameObject& burst = Widget(panel, "Sunburst", {{0.5f, 0.55f}, {640.0f, 640.0f}});
+    // Three squares turned against each other read as a star of rays as the whole turns.
+    for (float turn : {0.0f, 30.0f, 60.0f}) {
+        GameObject& ray = Widget(burst, "Rays", {{0.5f, 0.5f}, {640.0f, 640.0f}});
+        ray.SetEulerAngles({0.0f, 0.0f, turn});
+        Fill(ray, {1.0f, 0.86f, 0.35f, 0.35f});
+    }
+    controller.sunbrust = &burst;
+    Fill(Widget(panel, "Coin", {{0.5f, 0.55f}, {260.0f, 260.0f}}), Gold);
+    controller.coinTxt = &Label(panel, "Count", {{0.5f, 0.55f}, {600.0f, 220.0f}}, "0", 150.0f, PrimaryText);
+    Label(panel, "Caption", {{0.5f, 0.38f}, {900.0f, 120.0f}}, "COINS", 90.0f, White);
+    manager.rewardedCoinsControl = &controller;
+}
+
+void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
+    GameObject& panel = Root(scene, "FadePanel");
+    manager.panelImage = &Fill(panel, {0.06f, 0.09f, 0.22f, 1.0f});
+    GameObject& countdown = Root(scene, "UnPauseCountDown");
+    manager.unPauseCountDownTxt = &Label(countdown, "Digits", {{0.5f, 0.55f}, {600.0f, 400.0f}}, "3", 320.0f, White);
+}
+
+}  // namespace
+
+UIManager& BuildGameplayScreens(Engine::Scene& scene) {
+    auto& manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
+    // Later widgets draw over earlier ones and take the pointer first.
+    BuildGameplayPanel(scene, manager);
+    BuildEndGamePanel(scene, manager);
+    BuildCoinCounter(scene, manager);
+    BuildRevivePanel(scene, manager);
+    BuildRewardPanel(scene, manager);
+    BuildFadePanel(scene, manager);
+    return manager;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+// The reward panel: counts won coins into the wallet one at a time, then turns a sunburst
+// behind the result and hides itself.
+class RewardedCoinsController final : public Engine::Component {
+public:
+    // Set by the screen layout.
+    Engine::GameObject* sunbrust = nullptr;
+    Engine::UIText* coinTxt = nullptr;
+
+    // Counts without showing the panel first.
+    void StartReward(int coinAmount);
+    Engine::Sequence Rewarding(int amount);
+
+private:
+    // Credits what a counting had not counted when it stops early (a second reward hid the
+    // panel, or the scene went): the coins were earned.
+    class UncountedCoins;
+};

@@ -1,0 +1,264 @@
+#include "screens/UIManager.h"
+
+#include <algorithm>
+
+#include "engine/PlatformServices.h"
+#include "flow/GameManager.h"
+#include "flow/GameNames.h"
+#include "screens/NumberText.h"
+#include "screens/RewardedCoinsController.h"
+#include "services/CoinManager.h"
+#include "services/DailyRewardManager.h"
+#include "services/ShareManager.h"
+#include "services/SoundManager.h"
+
+// Calls into classes that later work adds are marked "CALL SITE".
+
+void UIManager::OnCreate() { instance.Take(*this); }
+
+void UIManager::OnDestroyed() { instance.Release(*this); }
+
+void UIManager::ResetStatics() { instance.Reset(); }
+
+void UIManager::OnActivate() {
+    gameStateSubscription = GameManager::GameStateChanged().Subscribe<&UIManager::GameManager_GameStateChanged>(this);
+}
+
+void UIManager::OnDeactivate() { gameStateSubscription.Reset(); }
+
+void UIManager::OnFirstFrame() {
+    panelImage->Owner().SetActive(false);
+    unPauseCountDownTxt->Owner().SetActive(false);
+    bool isRestart = GameManager::IsRestart();
+    gameplayUI->SetActive(false);
+    reviveUI->SetActive(false);
+    rewardedCoinsControl->Owner().SetActive(false);
+    if (isRestart) {
+        endGameUI->SetActive(false);
+        return;
+    }
+    endGameUI->SetActive(true);
+    shareImage->Owner().SetActive(false);
+    freeCoinsBtn->SetActive(false);
+    dailyRewardBtn->Owner().SetActive(false);
+    restartBtn->SetActive(false);
+    shareBtn->SetActive(false);
+    playBtn->SetActive(true);
+}
+
+// ----- Every frame -----
+
+void UIManager::OnFrame() {
+    UpdateMusicButtons();
+    UpdateMuteButtons();
+    UpdateCoins();
+    UpdateDailyReward();
+}
+
+void UIManager::UpdateMusicButtons() {
+    bool off = ZarvoGames::SoundManager::Instance()->IsMusicOff();
+    musicOffBtn->SetActive(off);
+    musicOnBtn->SetActive(!off);
+}
+
+void UIManager::UpdateMuteButtons() {
+    bool muted = ZarvoGames::SoundManager::Instance()->IsMuted();
+    soundOnBtn->SetActive(!muted);
+    soundOffBtn->SetActive(muted);
+}
+
+void UIManager::UpdateCoins() { SetDecimalText(coinsTxt->text, ZarvoGames::CoinManager::Instance()->Coins()); }
+
+void UIManager::UpdateDailyReward() {
+    ZarvoGames::DailyRewardManager* reward = ZarvoGames::DailyRewardManager::Instance();
+    if (reward->CanRewardNow()) {
+        dailyRewardText->text.assign("Grap");
+        dailyRewardBtn->interactable = true;
+    } else {
+        SetCountdownText(dailyRewardText->text, reward->TimeUntilNextReward());
+        dailyRewardBtn->interactable = false;
+    }
+}
+
+// ----- Game states -----
+
+void UIManager::GameManager_GameStateChanged(GameState obj) {
+    switch (obj) {
+        case GameState::Playing:
+            gameplayUI->SetActive(true);
+            endGameUI->SetActive(false);
+            reviveUI->SetActive(false);
+            unPauseBtn->SetActive(false);
+            levelTxt->text.assign("Level: ");
+            AppendDecimalText(levelTxt->text, GameManager::CurrentLevel());
+            break;
+        case GameState::Revive:
+            StartSequence(ShowReviveUI(1.0f));
+            break;
+        case GameState::GameOver:
+            StartSequence(ShowGameOverUI(1.0f));
+            break;
+        case GameState::Prepare:
+        case GameState::Pause:
+        case GameState::PassLevel:
+            break;
+    }
+}
+
+// ----- Buttons -----
+
+void UIManager::PlayButtonSound() {
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->button, true, 1.0f);
+}
+
+void UIManager::PlayBtn() { GameManager::Instance()->PlayingGame(); }
+
+void UIManager::PauseBtn() {
+    GameManager::Instance()->PauseGame();
+    pauseBtn->SetActive(false);
+    unPauseBtn->SetActive(true);
+}
+
+void UIManager::UnPauseBtn() {
+    StartSequence(CountingDownUnPauseGame());
+    pauseBtn->SetActive(true);
+    unPauseBtn->SetActive(false);
+}
+
+void UIManager::RestartBtn(float delay) { GameManager::Instance()->LoadScene(Engine::Scenes::ActiveName(), delay); }
+
+void UIManager::NativeShareBtn() { ZarvoGames::ShareManager::Instance()->NativeShare(); }
+
+void UIManager::FacebookShareBtn() { ZarvoGames::ShareManager::Instance()->FacebookShare(); }
+
+void UIManager::RateAppBtn() { Engine::Runtime::Current().Platform().urlOpener->OpenUrl(ZarvoGames::ShareManager::Instance()->AppUrl()); }
+
+void UIManager::CharacterBtn() { GameManager::Instance()->LoadScene(SceneNames::Character, 0.5f); }
+
+void UIManager::SettingBtn() {
+    servicesAnim->Play(servicesBtns_Hide);
+    settingAnim->Play(settingBtns_Show);
+}
+
+void UIManager::BackBtn() {
+    settingAnim->Play(settingBtns_Hide);
+    servicesAnim->Play(servicesBtns_Show);
+}
+
+void UIManager::ToggleSound() { ZarvoGames::SoundManager::Instance()->ToggleMute(); }
+
+void UIManager::ToggleMusic() { ZarvoGames::SoundManager::Instance()->ToggleMusic(); }
+
+void UIManager::DailyRewardBtn() {
+    ZarvoGames::DailyRewardManager* reward = ZarvoGames::DailyRewardManager::Instance();
+    reward->ResetNextRewardTime();
+    int amount = reward->GetRandomReward();
+    StartSequence(RewardingCoins(0.5f, amount));
+}
+
+void UIManager::FreeCoinsBtn() {
+    freeCoinsBtn->SetActive(false);
+    // CALL SITE (ad policy): AdManager::Instance()->ShowRewardedVideoAd().
+}
+
+void UIManager::ReviveBtn() {
+    reviveUI->SetActive(false);
+    // CALL SITE (ad policy): AdManager::Instance()->ShowRewardedVideoAd(); its outcome continues
+    // the run or ends it.
+}
+
+void UIManager::SkipBtn() {
+    reviveUI->SetActive(false);
+    GameManager::Instance()->GameOver();
+}
+
+void UIManager::StartReward(float delay, int coins) { StartSequence(RewardingCoins(delay, coins)); }
+
+void UIManager::FadeInPanel(float time) { StartSequence(FadingInPanel(time)); }
+
+// ----- Sequences -----
+
+Engine::Sequence UIManager::ShowGameOverUI(float delay) {
+    co_await Engine::WaitSeconds{delay};
+    gameplayUI->SetActive(false);
+    endGameUI->SetActive(true);
+    gameNameTxt->Owner().SetActive(false);
+    playBtn->SetActive(false);
+    restartBtn->SetActive(true);
+    // CALL SITE (ad policy): shown only when AdManager::Instance()->IsRewardedVideoAdReady();
+    // until the ad policy lands no video is ever ready.
+    freeCoinsBtn->SetActive(false);
+    dailyRewardBtn->Owner().SetActive(true);
+    shareBtn->SetActive(true);
+    shareImage->Owner().SetActive(true);
+    shareImage->SetTexture(GameManager::Instance()->LoadedScrenshot());
+}
+
+Engine::Sequence UIManager::ShowReviveUI(float delay) {
+    co_await Engine::WaitSeconds{delay};
+    reviveUI->SetActive(true);
+    StartSequence(ReviveCountDown());
+}
+
+Engine::Sequence UIManager::ReviveCountDown() {
+    float t = 0.0f;
+    while (true) {
+        float waitTime = GameManager::Instance()->ReviveWaitTime();
+        if (t >= waitTime) {
+            reviveUI->SetActive(false);
+            GameManager::Instance()->GameOver();
+            co_return;
+        }
+        if (!reviveUI->ActiveInHierarchy()) {
+            co_return;
+        }
+        t += Engine::Time::DeltaTime();
+        reviveCoverImg->fillAmount = 1.0f - std::min(1.0f, t / waitTime);
+        co_await Engine::WaitFrame{};
+    }
+}
+
+Engine::Sequence UIManager::FadingInPanel(float time) {
+    panelImage->Owner().SetActive(true);
+    Engine::Rgba startColor = panelImage->color;
+    startColor.a = 0.0f;
+    panelImage->color = startColor;
+    Engine::Rgba endColor = startColor;
+    endColor.a = 1.0f;
+    float t = 0.0f;
+    while (t < time) {
+        t += Engine::Time::DeltaTime();
+        float k = std::min(1.0f, t / time);
+        using Engine::Math::Lerp;
+        panelImage->color = {Lerp(startColor.r, endColor.r, k), Lerp(startColor.g, endColor.g, k),
+                             Lerp(startColor.b, endColor.b, k), Lerp(startColor.a, endColor.a, k)};
+        co_await Engine::WaitFrame{};
+    }
+}
+
+Engine::Sequence UIManager::CountingDownUnPauseGame() {
+    panelImage->Owner().SetActive(true);
+    panelImage->color.a = 0.65f;
+    unPauseCountDownTxt->Owner().SetActive(true);
+    int number = 3;
+    SetDecimalText(unPauseCountDownTxt->text, number);
+    co_await Engine::WaitSeconds{1.0f};
+    while (true) {
+        if (number <= 0) {
+            unPauseCountDownTxt->Owner().SetActive(false);
+            panelImage->Owner().SetActive(false);
+            GameManager::Instance()->UnPauseGame();
+            co_return;
+        }
+        --number;
+        SetDecimalText(unPauseCountDownTxt->text, number);
+        co_await Engine::WaitSeconds{1.0f};
+    }
+}
+
+Engine::Sequence UIManager::RewardingCoins(float delay, int coins) {
+    co_await Engine::WaitSeconds{delay};
+    rewardedCoinsControl->Owner().SetActive(true);
+    rewardedCoinsControl->StartSequence(rewardedCoinsControl->Rewarding(coins));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "flow/ExecutionOrder.h"
+#include "flow/GameStatics.h"
+#include "flow/GameState.h"
+#include "flow/Singletons.h"
+
+class RewardedCoinsController;
+
+// The screen manager of the game scene: shows and hides the panels as the game state changes,
+// keeps the counters and switches up to date every frame, and handles every button.
+class UIManager final : public Engine::Component {
+public:
+    static constexpr int ExecutionOrder = ExecutionOrder::UIManager;
+
+    static UIManager* Instance() { return instance.Get(); }
+
+    // Widgets, set by the screen layout.
+    Engine::GameObject* gameplayUI = nullptr;
+    Engine::UIText* levelTxt = nullptr;
+    Engine::GameObject* pauseBtn = nullptr;
+    Engine::GameObject* unPauseBtn = nullptr;
+    Engine::UIText* coinsTxt = nullptr;
+    Engine::GameObject* reviveUI = nullptr;
+    Engine::UIImage* reviveCoverImg = nullptr;
+    Engine::GameObject* endGameUI = nullptr;
+    Engine::UIText* gameNameTxt = nullptr;
+    Engine::UIRawImage* shareImage = nullptr;
+    Engine::GameObject* freeCoinsBtn = nullptr;
+    Engine::UIButton* dailyRewardBtn = nullptr;
+    Engine::UIText* dailyRewardText = nullptr;
+    Engine::GameObject* playBtn = nullptr;
+    Engine::GameObject* restartBtn = nullptr;
+    Engine::GameObject* shareBtn = nullptr;
+    Engine::GameObject* soundOnBtn = nullptr;
+    Engine::GameObject* soundOffBtn = nullptr;
+    Engine::GameObject* musicOnBtn = nullptr;
+    Engine::GameObject* musicOffBtn = nullptr;
+    RewardedCoinsController* rewardedCoinsControl = nullptr;
+    Engine::UIImage* panelImage = nullptr;
+    Engine::UIText* unPauseCountDownTxt = nullptr;
+    std::string servicesBtns_Show;
+    std::string servicesBtns_Hide;
+    std::string settingBtns_Hide;
+    std::string settingBtns_Show;
+    Engine::AnimationPlayer* settingAnim = nullptr;
+    Engine::AnimationPlayer* servicesAnim = nullptr;
+
+    void PlayButtonSound();
+    void PlayBtn();
+    void PauseBtn();
+    void UnPauseBtn();
+    void RestartBtn(float delay);
+    void NativeShareBtn();
+    void RateAppBtn();
+    void CharacterBtn();
+    void SettingBtn();
+    void ToggleSound();
+    void ToggleMusic();
+    void FacebookShareBtn();
+    void BackBtn();
+    void DailyRewardBtn();
+    void FreeCoinsBtn();
+    void ReviveBtn();
+    void SkipBtn();
+
+    void StartReward(float delay, int coins);
+    void FadeInPanel(float time);
+
+protected:
+    void OnCreate() override;
+    void OnActivate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDeactivate() override;
+    void OnDestroyed() override;
+
+private:
+    void GameManager_GameStateChanged(GameState obj);
+    void UpdateMusicButtons();
+    void UpdateMuteButtons();
+    void UpdateCoins();
+    void UpdateDailyReward();
+
+    Engine::Sequence ShowGameOverUI(float delay);
+    Engine::Sequence ShowReviveUI(float delay);
+    Engine::Sequence ReviveCountDown();
+    Engine::Sequence FadingInPanel(float time);
+    Engine::Sequence CountingDownUnPauseGame();
+    Engine::Sequence RewardingCoins(float delay, int coins);
+
+    static void ResetStatics();
+    static inline SceneSingleton<UIManager> instance;
+    static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
+
+    Engine::Subscription gameStateSubscription;
+};

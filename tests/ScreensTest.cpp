@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "platform/headless/RecordingPlatformServices.h"
+#include "screens/NumberText.h"
+#include "screens/RewardedCoinsController.h"
+#include "screens/UIManager.h"
+#include "services/ShareManager.h"
+#include "services/SoundManager.h"
+#include "tests/GameplayTestSupport.h"
+
+namespace {
+
+// The game scene with its screens, a plain track without gaps unless asked.
+class ScreensTest : public GameplayTest {
+protected:
+    void LoadPlain(float gapChance = 0.0f, int testingLevel = 0) {
+        Load([=](GameManager& manager) {
+            manager.levelsData = {PlainBand(60, gapChance)};
+            manager.testingLevel = testingLevel;
+        });
+        Frames(1);
+    }
+    UIManager& Ui() { return *UIManager::Instance(); }
+    static bool Shown(const Engine::GameObject* object) { return object->ActiveSelf(); }
+
+    // Which of the four phases' panels are shown, as "endGame gameplay revive".
+    std::string Panels() {
+        std::string shown;
+        for (const Engine::GameObject* panel : {Ui().endGameUI, Ui().gameplayUI, Ui().reviveUI}) {
+            shown += Shown(panel) ? '1' : '0';
+        }
+        return shown;
+    }
+
+    // Frames until the game state is `state`, at most `limit`; the count run.
+    int FramesUntil(GameState state, int limit) {
+        int frames = 0;
+        while (Manager().GetGameState() != state && frames < limit) {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST(NumberTextTest, WritesPlainDecimalsAndCountdowns) {
+    constexpr int64_t Second = Engine::TicksPerSecond;
+    struct Case {
+        int64_t span;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {((24 + 2) * 3600 + 5 * 60 + 7) * Second, "2:5:7"},  // whole days are not shown
+        {9 * Second, "0:0:9"},
+        {9 * Second + Second / 2, "0:0:9"},
+        {(23 * 3600 + 59 * 60 + 59) * Second, "23:59:59"},
+        {Second - 1, "0:0:0"},
+    };
+    std::string text = "previous";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        SetCountdownText(text, c.span);
+        EXPECT_EQ(text, c.expected);
+    }
+    SetDecimalText(text, -2147483648LL);
+    EXPECT_EQ(text, "-2147483648");
+    SetDecimalText(text, 0);
+    EXPECT_EQ(text, "0");
+    AppendDecimalText(text, 12);
+    EXPECT_EQ(text, "012");
+}
+
+TEST_F(ScreensTest, TheStartScreenShowsTitleAndPlayOnly) {
+    LoadPlain();
+    EXPECT_EQ(Panels(), "100");
+    EXPECT_TRUE(Shown(Ui().playBtn));
+    EXPECT_TRUE(Shown(&Ui().gameNameTxt->Owner()));
+    EXPECT_EQ(Ui().gameNameTxt->text, "Rollway");
+    for (const Engine::GameObject* hidden : {Ui().restartBtn, Ui().shareBtn, Ui().freeCoinsBtn, &Ui().dailyRewardBtn->Owner(),
+                                             &Ui().shareImage->Owner(), &Ui().panelImage->Owner(),
+                                             &Ui().unPauseCountDownTxt->Owner(), &Ui().rewardedCoinsControl->Owner()}) {
+        SCOPED_TRACE(hidden->Name());
+        EXPECT_FALSE(Shown(hidden));
+    }
+    EXPECT_EQ(Manager().GetGameState(), GameState::Prepare);
+}
+
+TEST_F(ScreensTest, PlayShowsTheGameplayPanelWithTheLevel) {
+    LoadPlain(0.0f, 12);
+    Tap(*Ui().playBtn);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(Panels(), "010");
+    EXPECT_EQ(Ui().levelTxt->text, "Level: 12");
+    EXPECT_TRUE(Shown(Ui().pauseBtn));
+    EXPECT_FALSE(Shown(Ui().unPauseBtn));
+}
+
+TEST_F(ScreensTest, ResumeCountsThreeTwoOneZeroAndPlaysFourSecondsAfterThePress) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    Tap(*Ui().pauseBtn);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    EXPECT_FALSE(Shown(Ui().pauseBtn));
+    EXPECT_TRUE(Shown(Ui().unPauseBtn));
+    EXPECT_EQ(Panels(), "010");
+
+    Ui().levelTxt->text = "stale";
+    Tap(*Ui().unPauseBtn);  // pressed in the second frame of the tap
+    EXPECT_TRUE(Shown(Ui().pauseBtn));
+    EXPECT_FALSE(Shown(Ui().unPauseBtn));
+    EXPECT_TRUE(Shown(&Ui().unPauseCountDownTxt->Owner()));
+    EXPECT_FLOAT_EQ(Ui().panelImage->color.a, 0.65f);
+    std::vector<std::string> digits{Ui().unPauseCountDownTxt->text};
+    int frames = 0;
+    while (Manager().GetGameState() == GameState::Pause && frames < 400) {
+        Frames(1);
+        ++frames;
+        if (Ui().unPauseCountDownTxt->Owner().ActiveSelf() && Ui().unPauseCountDownTxt->text != digits.back()) {
+            digits.push_back(Ui().unPauseCountDownTxt->text);
+        }
+    }
+    EXPECT_EQ(digits, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_NEAR(frames, 240, 1);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_FALSE(Shown(&Ui().unPauseCountDownTxt->Owner()));
+    EXPECT_FALSE(Shown(&Ui().panelImage->Owner()));
+    EXPECT_EQ(Ui().levelTxt->text, "Level: 1");
+}
+
+TEST_F(ScreensTest, AGameOverShowsTheGameOverPanelASecondLaterWithTheShot) {
+    LoadPlain(1.0f);
+    Tap(*Ui().playBtn);
+    FramesUntil(GameState::GameOver, 900);
+    ASSERT_EQ(Manager().GetGameState(), GameState::GameOver);
+    Frames(58);
+    EXPECT_EQ(Panels(), "010");
+    Frames(3);
+    EXPECT_EQ(Panels(), "100");
+    EXPECT_FALSE(Shown(&Ui().gameNameTxt->Owner()));
+    EXPECT_FALSE(Shown(Ui().playBtn));
+    for (const Engine::GameObject* shown : {Ui().restartBtn, Ui().shareBtn, &Ui().dailyRewardBtn->Owner(), &Ui().shareImage->Owner()}) {
+        SCOPED_TRACE(shown->Name());
+        EXPECT_TRUE(Shown(shown));
+    }
+    // No rewarded video is ever ready yet.
+    EXPECT_FALSE(Shown(Ui().freeCoinsBtn));
+    ASSERT_NE(Ui().shareImage->texture, nullptr);
+    EXPECT_FALSE(Ui().shareImage->texture->Empty());
+    EXPECT_EQ(host.App().Capture().CaptureCount(), 1);
+}
+
+TEST_F(ScreensTest, RestartSkipsTheStartScreenAndPlaysAtOnce) {
+    LoadPlain(1.0f);
+    Tap(*Ui().playBtn);
+    FramesUntil(GameState::GameOver, 900);
+    Frames(61);
+    Tap(*Ui().restartBtn);
+    for (int i = 0; i < 60 && Runtime().SceneLoadCount() == 1; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(Runtime().SceneLoadCount(), 2u);
+    Frames(1);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(Panels(), "010");
+    EXPECT_EQ(announced.back(), GameState::Playing);
+}
+
+TEST_F(ScreensTest, TheReviveCountdownRunsTheFillDownThenEndsTheRun) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    Manager().Revive();
+    Frames(58);
+    EXPECT_FALSE(Shown(Ui().reviveUI));
+    int frames = 0;
+    while (!Shown(Ui().reviveUI) && frames < 10) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(Shown(Ui().reviveUI));
+    EXPECT_EQ(Panels(), "011");
+    std::vector<float> fills{Ui().reviveCoverImg->fillAmount};
+    while (Manager().GetGameState() == GameState::Revive && fills.size() < 400) {
+        Frames(1);
+        fills.push_back(Ui().reviveCoverImg->fillAmount);
+    }
+    EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+    // Four seconds at 60 frames a second, falling by 1/240 a frame, and the game over one
+    // frame after the fill reached 0.
+    ASSERT_GE(fills.size(), 240u);
+    EXPECT_NEAR(fills[120], 0.5f, 0.01f);
+    EXPECT_EQ(fills[fills.size() - 1], 0.0f);
+    EXPECT_GT(fills[fills.size() - 3], 0.0f);
+    EXPECT_NEAR(static_cast<float>(fills.size()), 242.0f, 1.0f);
+    for (size_t i = 1; i + 1 < fills.size(); ++i) {
+        EXPECT_LE(fills[i], fills[i - 1]);
+    }
+    EXPECT_FALSE(Shown(Ui().reviveUI));
+}
+
+TEST_F(ScreensTest, ReviveAndSkipEndTheCountdownWithoutASecondGameOver) {
+    struct Case {
+        const char* button;
+        GameState expected;
+    };
+    for (const Case& c : {Case{"ReviveButton", GameState::Revive}, Case{"SkipButton", GameState::GameOver}}) {
+        SCOPED_TRACE(c.button);
+        announced.clear();
+        ResetGameStatics();
+        LoadPlain();
+        Tap(*Ui().playBtn);
+        Manager().Revive();
+        Frames(62 + 120);  // the panel is up and half the time has run
+        EXPECT_NEAR(Ui().reviveCoverImg->fillAmount, 0.5f, 0.02f);
+        Tap(*Ui().reviveUI->FindChild(c.button));
+        EXPECT_FALSE(Shown(Ui().reviveUI));
+        float fill = Ui().reviveCoverImg->fillAmount;
+        Frames(400);
+        EXPECT_EQ(Ui().reviveCoverImg->fillAmount, fill);
+        EXPECT_EQ(Manager().GetGameState(), c.expected);
+        EXPECT_EQ(std::count(announced.begin(), announced.end(), GameState::GameOver),
+                  c.expected == GameState::GameOver ? 1 : 0);
+    }
+}
+
+TEST_F(ScreensTest, TheFadeReachesFullOpacityAtOneSecondAndStays) {
+    LoadPlain();
+    Ui().panelImage->color = {0.2f, 0.3f, 0.4f, 0.7f};
+    Ui().FadeInPanel(1.0f);
+    EXPECT_TRUE(Shown(&Ui().panelImage->Owner()));
+    // The colour loses its alpha, and the first step runs at once with this frame's time.
+    EXPECT_EQ(Ui().panelImage->color.r, 0.2f);
+    EXPECT_NEAR(Ui().panelImage->color.a, 1.0f / 60.0f, 1e-4f);
+    Frames(30);
+    EXPECT_NEAR(Ui().panelImage->color.a, 0.5f, 0.02f);
+    int frames = 30;
+    while (Ui().panelImage->color.a < 1.0f && frames < 100) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 60, 1);
+    Frames(60);
+    EXPECT_EQ(Ui().panelImage->color, (Engine::Rgba{0.2f, 0.3f, 0.4f, 1.0f}));
+}
+
+TEST_F(ScreensTest, SwitchesShowTheStoredStateAndFlipIt) {
+    LoadPlain();
+    Frames(1);
+    EXPECT_TRUE(Shown(Ui().soundOnBtn));
+    EXPECT_FALSE(Shown(Ui().soundOffBtn));
+    EXPECT_TRUE(Shown(Ui().musicOnBtn));
+    EXPECT_FALSE(Shown(Ui().musicOffBtn));
+
+    Tap(*Ui().endGameUI->FindChild("ServicesButtons")->FindChild("SettingsButton"));
+    Frames(30);
+    EXPECT_EQ(Ui().settingAnim->Owner().LocalPosition(), (Engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(Ui().servicesAnim->Owner().LocalPosition().x, -Engine::UIRect::ReferenceWidth);
+
+    Tap(*Ui().soundOnBtn);
+    Tap(*Ui().musicOnBtn);
+    EXPECT_TRUE(Shown(Ui().soundOffBtn));
+    EXPECT_FALSE(Shown(Ui().soundOnBtn));
+    EXPECT_TRUE(Shown(Ui().musicOffBtn));
+    EXPECT_FALSE(Shown(Ui().musicOnBtn));
+    EXPECT_TRUE(ZarvoGames::SoundManager::Instance()->IsMuted());
+    EXPECT_TRUE(ZarvoGames::SoundManager::Instance()->IsMusicOff());
+
+    Tap(*Ui().settingAnim->Owner().FindChild("BackButton"));
+    Frames(30);
+    EXPECT_EQ(Ui().servicesAnim->Owner().LocalPosition(), (Engine::Vec3{0, 0, 0}));
+    EXPECT_EQ(Ui().settingAnim->Owner().LocalPosition().x, Engine::UIRect::ReferenceWidth);
+}
+
+TEST_F(ScreensTest, RateAndPostOpenTheirAddresses) {
+    LoadPlain();
+    Tap(*Ui().endGameUI->FindChild("ServicesButtons")->FindChild("SettingsButton"));
+    Frames(30);
+    Tap(*Ui().settingAnim->Owner().FindChild("RateButton"));
+    Tap(*Ui().settingAnim->Owner().FindChild("PostButton"));
+    const auto& urls = host.App().Urls().openedUrls;
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0], ZarvoGames::ShareManager::Instance()->AppUrl());
+    EXPECT_EQ(urls[1], ZarvoGames::ShareManager::Instance()->FeedDialogAddress());
+}
+
+TEST_F(ScreensTest, ASecondScreenManagerReplacesTheFirstAtOnce) {
+    LoadPlain();
+    UIManager* first = UIManager::Instance();
+    Engine::GameObject& firstObject = first->Owner();
+    auto& second = Runtime().ActiveScene().CreateObject("Second").AddComponent<UIManager>();
+    EXPECT_TRUE(firstObject.IsDestroyed());
+    EXPECT_EQ(UIManager::Instance(), &second);
+}
+
+}  // namespace
