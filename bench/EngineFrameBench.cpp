@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
+#include "bench/FrameLoop.h"
 #include "engine/Engine.h"
 #include "platform/headless/HeadlessApp.h"
 
@@ -120,18 +120,13 @@ void BM_EngineFrame(benchmark::State& state) {
     app.StepFrames(WarmUpFrames);
     enters = 0;
 
-    Bench::FrameAllocations allocations;
-    Bench::AllocationCounter::ArmTrace(true);
-    for (auto _ : state) {
-        allocations.Begin();
-        app.Step();
-        allocations.End();
-    }
-    Bench::AllocationCounter::ArmTrace(false);
+    Bench::FrameAllocations allocations = Bench::MeasureSteps(state, Bench::Steady::NoAllocations, [&] { app.Step(); });
 
     double frames = static_cast<double>(allocations.Frames());
     state.counters["allocs_per_frame"] = allocations.PerFrame();
-    state.counters["objects"] = static_cast<double>(runtime.ActiveScene().ObjectCount());
+    double objects = static_cast<double>(runtime.ActiveScene().ObjectCount());
+    state.counters["objects"] = objects;
+    state.counters["time_per_object"] = Bench::TimePerObject(objects);
     state.counters["colliders"] = static_cast<double>(runtime.Physics().ColliderCount());
     state.counters["overlaps"] = static_cast<double>(runtime.Physics().OverlapCount());
     state.counters["sequences"] = static_cast<double>(runtime.Sequences().RunningCount());

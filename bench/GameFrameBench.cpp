@@ -1,12 +1,13 @@
-// The game scene "Gameplay" while the ball rolls: one frame of play, and one scene load.
+// The game scene "Gameplay" while the ball rolls: one frame of play on today's track, one on a
+// track with three times the objects, and one scene load.
 
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <cstdint>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
+#include "bench/FrameLoop.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
@@ -20,6 +21,11 @@ namespace {
 
 constexpr int WarmUpFrames = 120;
 constexpr int EndlessPlatforms = 1000000;
+// The scene lays 3 empty and 6 more platforms (4 objects each) beside 18 other objects: 54.
+// With 33 more it keeps 36 platforms laid, 162 objects, three times as many, standing in for
+// the obstacles, coins and magnets that will fill today's platforms.
+constexpr int TodaysFirstPlatforms = 6;
+constexpr int TripledFirstPlatforms = 33;
 
 // One band for every level, given to the GameManager instead of the scene's own bands: no gaps
 // (SpacingPlatformFrequency 0), no obstacles, and a level far longer than any run here, so
@@ -28,12 +34,13 @@ constexpr int EndlessPlatforms = 1000000;
 LevelData EndlessBand() { return SteadyPracticeBand(EndlessPlatforms, 0.0f); }
 
 // A fresh run as a player starts it: load, the first frame, then the play button.
-void LoadAndPlay(Headless::HeadlessApp& app) {
+void LoadAndPlay(Headless::HeadlessApp& app, int firstPlatforms) {
     GameStatics::ResetAll();
     app.Runtime().LoadSceneNow(SceneNames::Gameplay);
     // Our bands, given right after the load and before the first frame, when the run
     // controller reads them.
     GameManager::Instance()->levelsData = {EndlessBand()};
+    GameManager::Instance()->firstPlatformNumber = firstPlatforms;
     app.Step();
     GameManager::Instance()->PlayingGame();
 }
@@ -43,42 +50,38 @@ bool StillPlaying() {
     return manager != nullptr && manager->GetGameState() == GameState::Playing;
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
+void MeasurePlay(benchmark::State& state, int firstPlatforms) {
     Bench::TempDataFolder folder;
     Headless::HeadlessApp app(Bench::AppSettings(folder));
     RegisterGameScenes(app.Runtime());
-    LoadAndPlay(app);
+    LoadAndPlay(app, firstPlatforms);
     app.StepFrames(WarmUpFrames);
 
-    Bench::FrameAllocations allocations;
     std::uint64_t restarts = 0;
-    Bench::AllocationCounter::ArmTrace(true);
-    for (auto _ : state) {
-        if (!StillPlaying()) {
-            // A run that ended (the ball died or the level was passed) starts again, untimed.
-            state.PauseTiming();
-            Bench::AllocationCounter::ArmTrace(false);
+    Bench::FrameAllocations allocations = Bench::MeasureSteps(
+        state, Bench::Steady::NoAllocations, [&] { app.Step(); }, [] { return !StillPlaying(); },
+        [&] {
+            // A run that ended (the ball died or the level was passed) starts again.
             ++restarts;
-            LoadAndPlay(app);
+            LoadAndPlay(app, firstPlatforms);
             app.StepFrames(WarmUpFrames);
-            Bench::AllocationCounter::ArmTrace(true);
-            state.ResumeTiming();
-        }
-        allocations.Begin();
-        app.Step();
-        allocations.End();
-    }
-    Bench::AllocationCounter::ArmTrace(false);
+        });
 
+    double objects = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
     state.counters["allocs_per_frame"] = allocations.PerFrame();
     state.counters["restarts"] = static_cast<double>(restarts);
-    state.counters["objects"] = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
+    state.counters["objects"] = objects;
+    state.counters["time_per_object"] = Bench::TimePerObject(objects);
     if (GameManager* manager = GameManager::Instance()) {
         // Shows the track kept being laid and recycled while measured.
         state.counters["platforms_laid"] = static_cast<double>(EndlessPlatforms - manager->PlatformCount());
         state.counters["active_platforms"] = static_cast<double>(manager->ActivePlatformCount());
     }
 }
+
+void BM_GameplayFrame(benchmark::State& state) { MeasurePlay(state, TodaysFirstPlatforms); }
+
+void BM_GameplayFrameThreeTimesObjects(benchmark::State& state) { MeasurePlay(state, TripledFirstPlatforms); }
 
 // A load of "Gameplay" over the running one, as the game reloads it after a run: the old
 // scene's destruction, the store flush, the build and creation calls, then the first frame
@@ -92,13 +95,10 @@ void BM_GameplayLoad(benchmark::State& state) {
     app.Runtime().LoadSceneNow(SceneNames::Gameplay);
     app.Step();
 
-    Bench::FrameAllocations allocations;
-    for (auto _ : state) {
-        allocations.Begin();
+    Bench::FrameAllocations allocations = Bench::MeasureSteps(state, Bench::Steady::Allocates, [&] {
         app.Runtime().LoadSceneNow(SceneNames::Gameplay);
         app.Step();
-        allocations.End();
-    }
+    });
 
     state.counters["allocs_per_load"] = allocations.PerFrame();
     state.counters["objects"] = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
@@ -107,4 +107,5 @@ void BM_GameplayLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrameThreeTimesObjects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameplayLoad)->Unit(benchmark::kMicrosecond);
