@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace Engine {
+
+class PhysicsWorld;
 
 // An axis-aligned box collider: a local centre and size scaled by the object's world scale
 // (rotation is ignored). A trigger volume reports overlaps instead of blocking rays.
@@ -17,7 +20,8 @@ public:
     bool isTrigger = false;
     bool enabled = true;
 
-    Bounds WorldBounds() const;
+    // Cached: rebuilt only when the object's transform, the centre or the size changed.
+    const Bounds& WorldBounds() const;
     const std::string& Tag() const { return tag; }
     bool CompareTag(std::string_view other) const { return tag == other; }
     bool Participates() const { return enabled && IsActive(); }
@@ -26,6 +30,23 @@ protected:
     void OnCreate() override;
     void OnDeactivate() override;
     void OnDestroyed() override;
+
+private:
+    friend class PhysicsWorld;
+
+    mutable Bounds bounds;
+    mutable Vec3 boundsCenter;
+    mutable Vec3 boundsSize;
+    mutable uint64_t boundsVersion = 0;
+
+    // The physics world's bookkeeping: where this collider sits in its z-sorted list, whether
+    // it waits there to be re-sorted, when it joined (ray casts break ties by it) and how many
+    // times it was deactivated (a pair found before a deactivation is not reported after it).
+    PhysicsWorld* world = nullptr;
+    size_t entryIndex = 0;
+    uint64_t registration = 0;
+    uint64_t deactivations = 0;
+    bool waitsForResort = false;
 };
 
 }  // namespace Engine

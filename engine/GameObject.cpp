@@ -1,6 +1,9 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "engine/PhysicsWorld.h"
 
 namespace Engine {
 
@@ -11,14 +14,61 @@ GameObject::~GameObject() = default;
 
 bool GameObject::IsLive() const { return owner->IsLive() && !IsDestroyed(); }
 
-Vec3 GameObject::Position() const { return WorldMatrix().GetTranslation(); }
+namespace {
+// Bitwise, so that writing -0 over +0 (or a NaN over itself) still counts as a change, as a
+// rebuilt matrix would show it.
+bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
 
 void GameObject::SetPosition(Vec3 worldPosition) {
     if (parent == nullptr) {
-        localPosition = worldPosition;
+        SetLocalPosition(worldPosition);
         return;
     }
-    localPosition = parent->WorldMatrix().AffineInverse().TransformPoint(worldPosition);
+    SetLocalPosition(parent->WorldMatrix().AffineInverse().TransformPoint(worldPosition));
+}
+
+void GameObject::SetLocalPosition(Vec3 position) {
+    if (SameBits(position, localPosition)) {
+        return;
+    }
+    localPosition = position;
+    LocalChanged();
+}
+
+void GameObject::SetEulerAngles(Vec3 degrees) {
+    if (SameBits(degrees, localEuler)) {
+        return;
+    }
+    localEuler = degrees;
+    LocalChanged();
+}
+
+void GameObject::SetLocalScale(Vec3 scale) {
+    if (SameBits(scale, localScale)) {
+        return;
+    }
+    localScale = scale;
+    LocalChanged();
+}
+
+void GameObject::LocalChanged() {
+    localDirty = true;
+    WorldChanged();
+}
+
+void GameObject::WorldChanged() {
+    if (worldDirty) {
+        return;
+    }
+    worldDirty = true;
+    ++transformVersion;
+    for (BoxCollider* collider : colliders) {
+        PhysicsWorld::ColliderMoved(*collider);
+    }
+    for (GameObject* child : children) {
+        child->WorldChanged();
+    }
 }
 
 Vec3 GameObject::WorldScale() const {
@@ -29,13 +79,20 @@ Vec3 GameObject::WorldScale() const {
     return scale;
 }
 
-Mat4 GameObject::LocalMatrix() const { return Mat4::Trs(localPosition, localEuler, localScale); }
-
-Mat4 GameObject::WorldMatrix() const {
-    if (parent == nullptr) {
-        return LocalMatrix();
+const Mat4& GameObject::LocalMatrix() const {
+    if (localDirty) {
+        localMatrix = Mat4::Trs(localPosition, localEuler, localScale);
+        localDirty = false;
     }
-    return parent->WorldMatrix() * LocalMatrix();
+    return localMatrix;
+}
+
+const Mat4& GameObject::WorldMatrix() const {
+    if (worldDirty) {
+        worldMatrix = parent == nullptr ? LocalMatrix() : parent->WorldMatrix() * LocalMatrix();
+        worldDirty = false;
+    }
+    return worldMatrix;
 }
 
 Vec3 GameObject::Forward() const { return WorldMatrix().TransformVector(Vec3::Forward()).Normalized(); }
@@ -93,9 +150,14 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int order
 }
 
 void ObjectOwner::Link(GameObject& parent, GameObject& child) {
-    child.parent = &parent;
+    child.SetParentLink(&parent);
     child.activeInHierarchy = child.activeSelf && parent.activeInHierarchy;
     parent.children.push_back(&child);
+}
+
+void GameObject::SetParentLink(GameObject* newParent) {
+    parent = newParent;
+    WorldChanged();
 }
 
 void GameObject::DetachFromParent() {
@@ -104,7 +166,7 @@ void GameObject::DetachFromParent() {
     }
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    parent = nullptr;
+    SetParentLink(nullptr);
 }
 
 }  // namespace Engine

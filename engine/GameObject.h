@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -12,7 +13,9 @@
 
 namespace Engine {
 
+class BoxCollider;
 class ObjectOwner;
+class PhysicsWorld;
 
 // A scene object: name, transform, activation and owned components. Objects are made by a
 // Scene (live: they get lifecycle calls) or by a template's prototype (not live: measured only).
@@ -25,19 +28,25 @@ public:
     void SetName(std::string newName) { name = std::move(newName); }
     bool IsLive() const;
 
-    // Transform. Position is in world space; the Local* values are relative to the parent.
-    Vec3 Position() const;
+    // Transform. Position is in world space; the Local* values are relative to the parent. The
+    // local and world matrices are cached and rebuilt only after this object or an ancestor
+    // changed, with the same arithmetic as a rebuild from the root, so results match it bit
+    // for bit.
+    Vec3 Position() const { return WorldMatrix().GetTranslation(); }
     void SetPosition(Vec3 worldPosition);
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 position) { localPosition = position; }
+    void SetLocalPosition(Vec3 position);
     Vec3 EulerAngles() const { return localEuler; }
-    void SetEulerAngles(Vec3 degrees) { localEuler = degrees; }
+    void SetEulerAngles(Vec3 degrees);
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 scale) { localScale = scale; }
+    void SetLocalScale(Vec3 scale);
     Vec3 WorldScale() const;
-    Mat4 LocalMatrix() const;
-    Mat4 WorldMatrix() const;
+    const Mat4& LocalMatrix() const;
+    const Mat4& WorldMatrix() const;
     Vec3 Forward() const;
+    // Changes whenever the world matrix (or the world scale) may have changed: caches built on
+    // the transform compare it with the value they were built at.
+    uint64_t TransformVersion() const { return transformVersion; }
 
     GameObject* Parent() const { return parent; }
     const std::vector<GameObject*>& Children() const { return children; }
@@ -67,19 +76,31 @@ public:
 private:
     friend class Scene;
     friend class ObjectOwner;
+    friend class PhysicsWorld;
 
     void AttachComponent(std::unique_ptr<Component> component, int order);
     void RefreshActivation(bool parentActive);
     void DetachFromParent();
     void Retire() { MarkDestroyed(); }
+    void LocalChanged();
+    void WorldChanged();
+    void SetParentLink(GameObject* newParent);
 
     ObjectOwner* owner;
     std::string name;
     Vec3 localPosition;
     Vec3 localEuler;
     Vec3 localScale = Vec3::One();
+    mutable Mat4 localMatrix;
+    mutable Mat4 worldMatrix;
+    uint64_t transformVersion = 1;
+    // A clean object has clean ancestors, so marking stops at an object already dirty.
+    mutable bool localDirty = true;
+    mutable bool worldDirty = true;
     GameObject* parent = nullptr;
     std::vector<GameObject*> children;
+    // Colliders on this object, told when it moves so physics re-sorts only what moved.
+    std::vector<BoxCollider*> colliders;
     std::vector<std::unique_ptr<Component>> components;
     bool activeSelf = true;
     bool activeInHierarchy = true;

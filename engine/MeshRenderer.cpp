@@ -25,9 +25,19 @@ const Mesh* MeshRenderer::DrawMesh() const {
     return holder != nullptr ? holder->mesh : nullptr;
 }
 
-Bounds MeshRenderer::WorldBounds() const {
+const Bounds& MeshRenderer::WorldBounds() const {
     const Mesh* mesh = DrawMesh();
-    Mat4 world = Owner().WorldMatrix();
+    const Mat4& world = Owner().WorldMatrix();
+    if (boundsVersion == Owner().TransformVersion() && boundsMesh == mesh) {
+        return bounds;
+    }
+    boundsVersion = Owner().TransformVersion();
+    boundsMesh = mesh;
+    bounds = MeshBounds(mesh, world);
+    return bounds;
+}
+
+Bounds MeshRenderer::MeshBounds(const Mesh* mesh, const Mat4& world) {
     if (mesh == nullptr) {
         return {world.GetTranslation(), Vec3::Zero()};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Component.h"
@@ -22,15 +23,21 @@ public:
     const Material* DrawMaterial() const { return ownMaterial ? ownMaterial.get() : sharedMaterial; }
     const Mesh* DrawMesh() const;
     // World-space axis-aligned bounds of the mesh; an object without a mesh gives its position.
-    Bounds WorldBounds() const;
+    // Cached: rebuilt only when the object's transform or the mesh changed.
+    const Bounds& WorldBounds() const;
 
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
 
 private:
+    static Bounds MeshBounds(const Mesh* mesh, const Mat4& world);
+
     Material* sharedMaterial = nullptr;
     std::unique_ptr<Material> ownMaterial;
+    mutable Bounds bounds;
+    mutable const Mesh* boundsMesh = nullptr;
+    mutable uint64_t boundsVersion = 0;
 };
 
 }  // namespace Engine

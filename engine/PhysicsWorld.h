@@ -19,10 +19,12 @@ struct RaycastHit {
     std::string_view Tag() const;
 };
 
-// Box colliders, trigger overlaps and ray casts. The trigger step runs once per frame, before
-// the per-frame calls: a sweep along z over the participating colliders finds every overlap
-// that involves a trigger volume, and each overlap that was not there in the last step is
-// reported to the components of both objects.
+// Box colliders, trigger overlaps and ray casts. Every collider sits in one list sorted by its
+// lowest z, kept between frames: a collider whose object moved is put back in place (insertion
+// on nearly sorted data), the rest stay where they are. The trigger step runs once per frame,
+// before the per-frame calls: a sweep along that list finds every overlap that involves a
+// trigger volume, and each overlap that was not there in the last step is reported to the
+// components of both objects, if the pair still overlaps when the report is due.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -31,19 +33,21 @@ public:
     void Remove(BoxCollider& collider);
     void ForgetOverlaps(const BoxCollider& collider);
     void Step();
+    // Told by the collider's object whenever its world transform changed.
+    static void ColliderMoved(BoxCollider& collider);
 
     // First non-trigger collider hit within maxDistance, skipping any that contain the origin.
-    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
-    size_t ColliderCount() const { return colliders.size(); }
+    // Only colliders whose z range meets the ray's are tested.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit);
+    size_t ColliderCount() const { return entries.size(); }
     size_t OverlapCount() const { return overlaps.size(); }
 
 private:
     struct Entry {
         BoxCollider* collider;
-        uint64_t serial;
-        Bounds bounds;
         float minZ;
         float maxZ;
+        bool participates;
         bool isTrigger;
     };
     struct Overlap {
@@ -51,16 +55,27 @@ private:
         uint64_t highSerial;
         BoxCollider* low;
         BoxCollider* high;
+        uint64_t lowDeactivations;
+        uint64_t highDeactivations;
         bool operator<(const Overlap& other) const;
     };
 
-    void CollectEntries();
+    void RefreshEntry(size_t index);
+    void PlaceEntry(size_t index);
+    void ResortMoved();
+    void RefreshAll();
     void FindOverlaps();
     void CollectEntered();
+    void Deliver(const Overlap& overlap);
+    bool StillOverlaps(const Overlap& overlap) const;
+    void ForgetPair(const Overlap& overlap);
     static void Notify(BoxCollider& target, BoxCollider& other);
 
-    std::vector<BoxCollider*> colliders;
     std::vector<Entry> entries;
+    std::vector<BoxCollider*> moved;
+    // The longest z extent of any collider since the last step; bounds a ray's search window.
+    float longestZ = 0.0f;
+    uint64_t nextRegistration = 1;
     std::vector<Overlap> overlaps;
     std::vector<Overlap> current;
     std::vector<Overlap> entered;
