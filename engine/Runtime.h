@@ -16,7 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SequenceScheduler.h"
 #include "engine/Time.h"
-#include "engine/UiSystem.h"
+#include "engine/UISystem.h"
 
 namespace Engine {
 
@@ -65,7 +65,7 @@ public:
     SequenceScheduler& Sequences() { return sequences; }
     PhysicsWorld& Physics() { return physics; }
     RenderRegistry& Renderables() { return renderables; }
-    UiSystem& Ui() { return ui; }
+    UISystem& UI() { return ui; }
     Assets& AssetStore() { return assets; }
     const PointerState& Pointer() const { return input; }
     KeyValueStore& Store() { return *store; }
@@ -108,7 +108,7 @@ private:
     SequenceScheduler sequences;
     PhysicsWorld physics;
     RenderRegistry renderables;
-    UiSystem ui;
+    UISystem ui;
     Ref<Camera> mainCamera;
 
     std::unique_ptr<Scene> scene;

@@ -18,7 +18,7 @@ protected:
 
 private:
     // The pointer pass decides when a press happened.
-    friend class UiSystem;
+    friend class UISystem;
     Event<> pressed;
 };
 

@@ -9,7 +9,7 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "scenes/BallShadow.h"
-#include "scenes/FollowBehind.h"
+#include "track/FollowBehind.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameplayScreens.h"
 #include "scenes/GameplayTuning.h"

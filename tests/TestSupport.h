@@ -6,23 +6,9 @@
 #include <vector>
 
 #include "platform/headless/HeadlessApp.h"
+#include "platform/headless/TempFolder.h"
 
-// A fresh folder from mkdtemp, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-    bool Valid() const { return !path.empty(); }
-    std::vector<std::string> FileNames() const;
-
-private:
-    std::string path;
-};
+using TempFolder = Headless::TempFolder;
 
 // A headless app on a fresh data folder, 60 frames per second, seed 7.
 class HeadlessFixture {

@@ -9,7 +9,7 @@ class UIButton;
 
 // Turns the pointer into button presses: the topmost shown button under the pointer when it
 // goes down is pressed if the pointer comes up on it while it is still shown and interactable.
-class UiSystem {
+class UISystem {
 public:
     void ProcessPointer(const PointerState& pointer);
     // Screen pixels to reference canvas pixels (the canvas is scaled to the screen).

@@ -1,4 +1,4 @@
-#include "scenes/FollowBehind.h"
+#include "track/FollowBehind.h"
 
 void FollowBehind::OnFrame() {
     if (target == nullptr) {

@@ -1,4 +1,4 @@
-#include "engine/UiSystem.h"
+#include "engine/UISystem.h"
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -7,13 +7,13 @@
 
 namespace Engine {
 
-Vec2 UiSystem::ScreenToCanvas(Vec2 screen) {
+Vec2 UISystem::ScreenToCanvas(Vec2 screen) {
     const Runtime& runtime = Runtime::Current();
     return {screen.x * UIRect::ReferenceWidth / static_cast<float>(runtime.ScreenWidth()),
             screen.y * UIRect::ReferenceHeight / static_cast<float>(runtime.ScreenHeight())};
 }
 
-UIButton* UiSystem::ButtonAt(Vec2 canvasPoint) const {
+UIButton* UISystem::ButtonAt(Vec2 canvasPoint) const {
     const auto& buttons = Runtime::Current().Renderables().buttons;
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         UIButton* button = *it;
@@ -28,7 +28,7 @@ UIButton* UiSystem::ButtonAt(Vec2 canvasPoint) const {
     return nullptr;
 }
 
-void UiSystem::ProcessPointer(const PointerState& pointer) {
+void UISystem::ProcessPointer(const PointerState& pointer) {
     Vec2 canvasPoint = ScreenToCanvas(pointer.position);
     if (pointer.wentDown) {
         pressed = ButtonAt(canvasPoint);
