@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
 
 #include "tests/GameplayTestSupport.h"
 #include "track/ItemController.h"
@@ -187,6 +191,20 @@ TEST_F(PlatformFillingTest, NothingStandsOnAPlatformThatFollowsAGap) {
     }
     EXPECT_GT(bare, 0);
     EXPECT_FALSE(ActiveObstacles().empty()) << "the filled platforms do carry obstacles";
+}
+
+TEST_F(PlatformFillingTest, APlatformWithoutGroundPiecesStaysEmptyWithOneWarning) {
+    LoadBareBand();
+    Engine::Log::ForgetOnceKeys();
+    std::vector<std::string> lines;
+    Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
+    PlatformController& platform = Platform();
+    platform.grounds.clear();
+    platform.HandlePlatform(1.0f, 1.0f, 1.0f, 1.0f);
+    Frames(5);
+    EXPECT_TRUE(ActiveObstacles().empty());
+    EXPECT_TRUE(ActiveCoins().empty());
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace

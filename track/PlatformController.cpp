@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "flow/GameManager.h"
 #include "track/ItemController.h"
 #include "track/ObstacleController.h"
@@ -59,6 +60,11 @@ bool PlatformController::TryPlaceItem(float frequency, ItemController* (GameMana
 
 Engine::Sequence PlatformController::HandlingPlatform(float obstacleFrequency, float coinFrequency,
                                                       float magnetFrequency, float obstacleZScale) {
+    // A platform without ground pieces has nowhere to put anything (and no piece to measure).
+    if (grounds.empty()) {
+        Engine::Log::WarnOnce("platform-no-grounds", "a platform has no ground pieces; it stays empty");
+        co_return;
+    }
     listGroundPos.clear();
     for (const Engine::MeshRenderer* ground : grounds) {
         listGroundPos.push_back(ground->Owner().Position());
