@@ -3,6 +3,7 @@
 // driver's time (glFinish). Needs a display; under Xvfb use LIBGL_ALWAYS_SOFTWARE=1.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <string>
@@ -97,6 +98,62 @@ void DesktopFrame(benchmark::State& state) {
     state.counters["draw_calls"] = perFrame(drawCalls);
     state.counters["render_allocs"] = renderAllocations.PerFrame();
 }
+
+// The period the loop achieves with real frame times: every frame is stepped, drawn, swapped
+// and paced as in play, and the time from one frame's end to the next's is averaged. Without
+// vsync (as under Xvfb) this is the pacer's work alone.
+void DesktopPacedPeriod(benchmark::State& state) {
+    Bench::TempDataFolder folder;
+    Engine::Runtime::Settings settings;
+    settings.dataFolder = folder.Path();
+    settings.seed = Bench::Seed;
+    Engine::Runtime runtime(settings);
+    DesktopGameControls controls;
+    Desktop::LoopSettings loop;
+    Desktop::DesktopApp app(runtime, controls, loop);
+    if (!app.Valid()) {
+        state.SkipWithError(("no window: " + app.Error()).c_str());
+        return;
+    }
+    RegisterGameScenes(runtime);
+    GameStatics::ResetAll();
+    runtime.LoadSceneNow(SceneNames::Gameplay);
+    GameManager::Instance()->levelsData = {EndlessBand()};
+    for (int i = 0; i < 30; ++i) {
+        app.PumpEvents();
+        KeepPlaying(controls);
+        app.StepGame(FrameTime);
+        app.Render();
+        app.Present();
+        app.PaceFrame();
+    }
+    double longest = 0.0;
+    double shortest = 1.0;
+    double total = 0.0;
+    Clock::time_point last = Clock::now();
+    for (auto _ : state) {
+        app.PumpEvents();
+        KeepPlaying(controls);
+        app.StepGame(FrameTime);
+        app.Render();
+        app.Present();
+        app.PaceFrame();
+        Clock::time_point now = Clock::now();
+        double period = Seconds(last, now);
+        last = now;
+        state.SetIterationTime(period);
+        total += period;
+        longest = std::max(longest, period);
+        shortest = std::min(shortest, period);
+    }
+    state.counters["vsync"] = app.HasVsync() ? 1 : 0;
+    // Microseconds, since the table rounds the mean to a tenth of a millisecond.
+    state.counters["mean_us"] = total / static_cast<double>(state.iterations()) * 1e6;
+    state.counters["shortest_ms"] = shortest * 1000.0;
+    state.counters["longest_ms"] = longest * 1000.0;
+}
+
+BENCHMARK(DesktopPacedPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 BENCHMARK(DesktopFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -67,6 +67,8 @@ public:
     void Render();
     void FinishGpu();
     void Present();
+    // Waits until the next frame is due (real frame times only).
+    void PaceFrame();
     int LastDrawCalls() const;
 
     // Input as the window would get it, read with the next frame's events. PushKey is false
@@ -84,7 +86,6 @@ public:
 private:
     void HandleWindowEvent(const SDL_WindowEvent& event);
     float NextDeltaTime();
-    void PaceFrame();
 
     Engine::Runtime& runtime;
     GameControls& controls;

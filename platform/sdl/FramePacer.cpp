@@ -39,7 +39,7 @@ FramePacer::Wait FramePacer::After(uint64_t now) {
     ++frame;
     uint64_t deadline = DeadlineOf(frame);
     uint64_t period = ticksPerSecond / static_cast<uint64_t>(framesPerSecond);
-    if (now > deadline && now - deadline > period) {
+    if (now > deadline && now - deadline > MaxCatchUpFrames * period) {
         start = now;
         frame = 0;
         return {now, 0};

@@ -7,13 +7,15 @@ namespace Desktop {
 // When each frame is due, on a high-resolution counter. The deadlines are the start of the
 // run plus whole periods computed in counter ticks, never the previous frame plus a rounded
 // wait, so no rounding adds up and the average period is the target's. A frame that runs late
-// is made up by the next ones; one that falls more than a period behind (a stall, a dragged
-// window) starts the count again instead of rushing frames out to catch up.
+// is made up by the next ones (a busy machine's hiccup costs no time on average); one that
+// falls further behind than MaxCatchUpFrames periods (a stall, a dragged window) starts the
+// count again instead of rushing a burst of frames out to catch up.
 class FramePacer {
 public:
     // The part of a wait that is slept; the rest is spun, since a sleep may end a millisecond
     // or so late.
     static constexpr double SpinSeconds = 0.002;
+    static constexpr uint64_t MaxCatchUpFrames = 4;
 
     struct Wait {
         uint64_t deadline = 0;       // counter value to wait for

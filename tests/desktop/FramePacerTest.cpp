@@ -94,6 +94,23 @@ TEST(FramePacerTest, AStallStartsTheCountAgainInsteadOfRushingFrames) {
     EXPECT_GT(next.sleepMilliseconds, 0u);
 }
 
+TEST(FramePacerTest, AHiccupOfAFewFramesIsMadeUpWithoutLosingTime) {
+    FramePacer pacer;
+    pacer.SetRate(Nanoseconds, 60);
+    pacer.After(0);
+    // Two periods late: the deadlines stay where they were, so the next frames do not wait
+    // until the run is back on its count.
+    const uint64_t lateFrames[][2] = {{66'000'000, 33'333'333}, {67'000'000, 50'000'000}, {68'000'000, 66'666'666}};
+    for (const auto& frame : lateFrames) {
+        FramePacer::Wait wait = pacer.After(frame[0]);
+        EXPECT_EQ(wait.deadline, frame[1]);
+        EXPECT_EQ(wait.sleepMilliseconds, 0u);
+    }
+    FramePacer::Wait waiting = pacer.After(69'000'000);
+    EXPECT_EQ(waiting.deadline, 83'333'333u);
+    EXPECT_EQ(waiting.sleepMilliseconds, 12u);
+}
+
 TEST(FramePacerTest, ANewRateStartsANewCount) {
     FramePacer pacer;
     pacer.SetRate(Nanoseconds, 60);
