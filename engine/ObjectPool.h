@@ -32,9 +32,12 @@ public:
         return element;
     }
 
-    // Taken, moved to `position` and activated.
-    T* Place(const ObjectTemplate& objectTemplate, Vec3 position) {
-        T* element = Take(objectTemplate);
+    // Taken, then placed (below).
+    T* Place(const ObjectTemplate& objectTemplate, Vec3 position) { return Place(Take(objectTemplate), position); }
+
+    // Moved to `position` first and activated second, so what the element does on activation
+    // sees its place.
+    static T* Place(T* element, Vec3 position) {
         element->Owner().SetPosition(position);
         element->Owner().SetActive(true);
         return element;

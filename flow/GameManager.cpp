@@ -276,15 +276,13 @@ ItemController* GameManager::GetCoinControl() { return listCoinControl.Take(*coi
 ItemController* GameManager::GetMagnetControl() { return listMagnetControl.Take(*magnetTemplate); }
 Engine::ParticleEffect* GameManager::GetCoinExplode() { return listCoinExplode.Take(*coinExplodeTemplate); }
 
-// The pools place an element first and activate it second, so what it does on activation sees
-// its place.
-ObstacleController* GameManager::CreateObstacle(Engine::Vec3 pos) { return listObstacleControl.Place(*obstacleTemplate, pos); }
+ObstacleController* GameManager::CreateObstacle(Engine::Vec3 pos) { return listObstacleControl.Place(GetObstacleControl(), pos); }
 
-ItemController* GameManager::CreateCoin(Engine::Vec3 pos) { return listCoinControl.Place(*coinTemplate, pos); }
+ItemController* GameManager::CreateCoin(Engine::Vec3 pos) { return listCoinControl.Place(GetCoinControl(), pos); }
 
-ItemController* GameManager::CreateMagnet(Engine::Vec3 pos) { return listMagnetControl.Place(*magnetTemplate, pos); }
+ItemController* GameManager::CreateMagnet(Engine::Vec3 pos) { return listMagnetControl.Place(GetMagnetControl(), pos); }
 
 void GameManager::CreateCoinExplode(Engine::Vec3 pos) {
-    Engine::ParticleEffect* par = listCoinExplode.Place(*coinExplodeTemplate, pos);
+    Engine::ParticleEffect* par = listCoinExplode.Place(GetCoinExplode(), pos);
     StartSequence(PlayParticle(par));
 }

@@ -6,7 +6,13 @@
 
 namespace {
 
-class Pooled : public Engine::Component {};
+class Pooled : public Engine::Component {
+public:
+    Engine::Vec3 positionOnActivate;
+
+protected:
+    void OnActivate() override { positionOnActivate = Owner().Position(); }
+};
 
 class ObjectPoolTest : public ::testing::Test {
 protected:
@@ -44,6 +50,17 @@ TEST_F(ObjectPoolTest, TakeLeavesANewElementInactiveAndAFreeOneWhereItWas) {
     EXPECT_EQ(pool.ActiveCount(), 0u);
     // Not placed, so still free: the next take hands out the same element.
     EXPECT_EQ(pool.Take(pooledTemplate), taken);
+    EXPECT_EQ(pool.Size(), 1u);
+}
+
+TEST_F(ObjectPoolTest, APlacedElementIsAlreadyInPlaceWhenItHearsOfItsActivation) {
+    const Engine::Vec3 places[] = {{2.0f, 0.0f, 5.0f}, {-2.0f, 1.0f, 9.0f}};
+    for (Engine::Vec3 place : places) {
+        Pooled* element = pool.Place(pooledTemplate, place);
+        EXPECT_EQ(element->positionOnActivate, place);
+        element->Owner().SetActive(false);
+    }
+    // The reused element moved again before it heard of its second activation.
     EXPECT_EQ(pool.Size(), 1u);
 }
 
