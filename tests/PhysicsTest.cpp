@@ -106,3 +106,198 @@ TEST_F(PhysicsTest, ColliderScalesWithTheObjectAndItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the first report it receives, retires the object that carries the other collider and
+// reuses it at once somewhere else, as the recycling trigger does with a platform.
+class RetireAndReuse : public Engine::Component {
+public:
+    Engine::Vec3 reuseAt;
+    std::vector<std::string> seen;
+
+protected:
+    void OnColliderEntered(Engine::BoxCollider& other) override {
+        seen.push_back(other.tag);
+        if (seen.size() > 1) {
+            return;
+        }
+        Engine::GameObject& platform = *other.Owner().Parent();
+        platform.SetActive(false);
+        platform.SetPosition(reuseAt);
+        platform.SetActive(true);
+    }
+};
+
+// Deactivates and reactivates the other side in place on every report.
+class Blink : public Engine::Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnColliderEntered(Engine::BoxCollider& other) override {
+        seen.push_back(other.tag);
+        other.Owner().SetActive(false);
+        other.Owner().SetActive(true);
+    }
+};
+
+}  // namespace
+
+// A platform of three pieces over a trigger: the pieces' reports come one after another in the
+// same step.
+class StaleReportTest : public PhysicsTest {
+protected:
+    Engine::GameObject& Platform(Engine::Vec3 position) {
+        auto& platform = fixture.Scene().CreateObject("platform");
+        platform.SetPosition(position);
+        for (float lane : {-2.0f, 0.0f, 2.0f}) {
+            auto& piece = platform.CreateChild("piece");
+            piece.SetLocalPosition({lane, 0, 0});
+            auto& collider = piece.AddComponent<Engine::BoxCollider>();
+            collider.tag = "piece " + std::to_string(static_cast<int>(lane));
+            collider.size = {2, 0.5f, 6};
+        }
+        return platform;
+    }
+};
+
+TEST_F(StaleReportTest, AnObjectRetiredAndReusedByAHandlerGetsNoStaleReport) {
+    auto& trigger = Box("trigger", {0, 0, 0}, true, {12, 8, 0.5f});
+    auto& handler = trigger.AddComponent<RetireAndReuse>();
+    handler.reuseAt = {0, 0, 54};
+    auto& platform = Platform({0, 0, 0});
+    fixture.Frames(1);
+    // Only the first piece: the others were far ahead by the time their reports were due.
+    ASSERT_EQ(handler.seen.size(), 1u);
+    EXPECT_EQ(platform.Position().z, 54.0f);
+    fixture.Frames(2);
+    EXPECT_EQ(handler.seen.size(), 1u);
+
+    // Brought back, every piece is news again ("-" stands for a first report: no more retiring).
+    handler.seen = {"-"};
+    platform.SetPosition({0, 0, 0});
+    fixture.Frames(1);
+    EXPECT_EQ(handler.seen, (std::vector<std::string>{"-", "piece -2", "piece 0", "piece 2"}));
+}
+
+TEST_F(StaleReportTest, APairDeactivatedDuringTheDispatchIsReportedAtTheNextStepInstead) {
+    auto& trigger = Box("trigger", {0, 0, 0}, true);
+    auto& blink = trigger.AddComponent<Blink>();
+    auto& ball = Box("ball", {0, 0, 0.5f}, false);
+    auto& ballListener = ball.AddComponent<Listener>();
+    fixture.Frames(1);
+    // The trigger's handler blinked the ball before the ball's own report was due.
+    EXPECT_EQ(blink.seen, (std::vector<std::string>{"ball"}));
+    EXPECT_TRUE(ballListener.seen.empty());
+    fixture.Frames(1);
+    EXPECT_EQ(blink.seen, (std::vector<std::string>{"ball", "ball"}));
+}
+
+namespace {
+
+// Moves the other side out of reach on its report, so the other side's own report is stale.
+class Shove : public Engine::Component {
+public:
+    int reports = 0;
+
+protected:
+    void OnColliderEntered(Engine::BoxCollider& other) override {
+        ++reports;
+        other.Owner().SetPosition(other.Owner().Position() + Engine::Vec3{0, 0, 40});
+    }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, ASideMovedAwayByAHandlerHearsNothingAndIsNewsWhenItComesBack) {
+    // The trigger is made first, so its report comes first.
+    auto& trigger = Box("trigger", {0, 0, 0}, true);
+    auto& shove = trigger.AddComponent<Shove>();
+    auto& ball = Box("ball", {0, 0, 0.5f}, false);
+    auto& ballListener = ball.AddComponent<Listener>();
+    fixture.Frames(1);
+    EXPECT_EQ(shove.reports, 1);
+    EXPECT_TRUE(ballListener.seen.empty());
+    // Back within the same frame as its next step: the unreported pair is news.
+    ball.SetPosition({0, 0, 0.5f});
+    shove.reports = 0;
+    fixture.Frames(1);
+    EXPECT_EQ(shove.reports, 1);
+}
+
+TEST_F(PhysicsTest, RaysSeeCollidersMovedSinceTheTriggerStep) {
+    auto& wall = Box("wall", {0, 0, 100}, false);
+    auto& near = Box("near", {0, 0, 3}, false);
+    fixture.Frames(1);
+    struct Case {
+        const char* what;
+        Engine::GameObject* moved;
+        Engine::Vec3 to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the far wall comes close", &wall, {0, 0, 2}, "wall"},
+        {"it leaves again", &wall, {0, 0, -50}, "near"},
+        {"the near box goes behind the origin", &near, {0, 0, -3}, nullptr},
+        {"the wall comes from far behind to just ahead", &wall, {0, 0, 1.5f}, "wall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.moved->SetPosition(c.to);
+        Engine::RaycastHit hit;
+        bool found = Engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, hit);
+        EXPECT_EQ(found, c.expected != nullptr);
+        if (found && c.expected != nullptr) {
+            EXPECT_EQ(hit.Tag(), c.expected);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, OfEquallyNearBoxesTheRayHitsTheOneAddedLast) {
+    // Both far faces at z = 3.5; the one added last starts lower in z, so it comes first in the
+    // z order and the tie must not go by that order.
+    Box("first", {0, 0, 3}, false, {1, 1, 1});
+    Box("last", {0, 0, 2}, false, {1, 1, 3});
+    fixture.Frames(1);
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast({0, 0, 10}, {0, 0, -1}, 10.0f, hit));
+    EXPECT_EQ(hit.Tag(), "last");
+    EXPECT_EQ(hit.distance, 6.5f);
+}
+
+TEST_F(PhysicsTest, ColliderBoundsFollowEditsOfTheObjectItsParentAndTheBox) {
+    auto& parent = fixture.Scene().CreateObject("parent");
+    auto& child = parent.CreateChild("child");
+    auto& collider = child.AddComponent<Engine::BoxCollider>();
+    child.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(collider.WorldBounds().center, (Engine::Vec3{1, 0, 0}));
+    parent.SetPosition({0, 0, 10});
+    EXPECT_EQ(collider.WorldBounds().center, (Engine::Vec3{1, 0, 10}));
+    parent.SetLocalScale({3, 1, 1});
+    EXPECT_EQ(collider.WorldBounds().center, (Engine::Vec3{3, 0, 10}));
+    EXPECT_EQ(collider.WorldBounds().size, (Engine::Vec3{3, 1, 1}));
+    collider.size = {1, 1, 4};
+    collider.center = {0, 1, 0};
+    EXPECT_EQ(collider.WorldBounds().size, (Engine::Vec3{3, 1, 4}));
+    EXPECT_EQ(collider.WorldBounds().center, (Engine::Vec3{3, 1, 10}));
+}
+
+TEST_F(PhysicsTest, TheSweepFindsOverlapsOfCollidersThatChangedPlaceInTheZOrder) {
+    // Ten triggers in a row; the last jumps to the front and the first to the back.
+    std::vector<Engine::GameObject*> boxes;
+    for (int i = 0; i < 10; ++i) {
+        boxes.push_back(&Box("box " + std::to_string(i), {0, 0, 5.0f * static_cast<float>(i)}, true));
+    }
+    auto& probe = Box("probe", {0, 0, -10}, false);
+    auto& listener = probe.AddComponent<Listener>();
+    fixture.Frames(1);
+    EXPECT_TRUE(listener.seen.empty());
+    boxes[9]->SetPosition({0, 0, -10.5f});
+    fixture.Frames(1);
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"box 9"}));
+    probe.SetPosition({0, 0, 60});
+    boxes[0]->SetPosition({0, 0, 60.5f});
+    fixture.Frames(1);
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"box 9", "box 0"}));
+}

@@ -94,6 +94,34 @@ TEST_F(TrackTest, TheRecyclingTriggerRetiresAPlatformOnceForAllItsPieces) {
     EXPECT_FLOAT_EQ(first->Owner().Position().z, 9 * Manager().PlatformZSize());
 }
 
+// Beside the recycling trigger, after its own handler: counts the platform pieces it hears of.
+class RespawnReportCounter final : public Engine::Component {
+public:
+    int reports = 0;
+
+protected:
+    void OnColliderEntered(Engine::BoxCollider& other) override {
+        if (other.CompareTag("Respawn")) {
+            ++reports;
+        }
+    }
+};
+
+TEST_F(TrackTest, TheRecyclingTriggerHearsOfOnePieceOfEachRetiredPlatform) {
+    LoadBareBand();
+    auto* reseter = Runtime().ActiveScene().Find("ObjectReseter");
+    ASSERT_NE(reseter, nullptr);
+    auto& counter = reseter->AddComponent<RespawnReportCounter>();
+    Manager().PlayingGame();
+    int before = Manager().PlatformCount();
+    Frames(600);
+    int retired = before - Manager().PlatformCount();
+    ASSERT_GE(retired, 5);
+    // The first piece retires its platform, which is reused at once far ahead: the other two
+    // pieces no longer overlap the trigger when their reports would be due.
+    EXPECT_EQ(counter.reports, retired);
+}
+
 TEST_F(TrackTest, TheRecyclingTriggerRetiresOtherObjectsItself) {
     Load();
     Frames(1);
