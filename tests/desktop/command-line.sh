@@ -52,4 +52,16 @@ expect "an input script with a line not understood" 2 yes "${run[@]}" --script "
 expect "a screenshot into a missing folder" 2 yes "${run[@]}" --screenshot "$work/nowhere/shot.png"
 expect "a screenshot that cannot be written" 1 yes "${run[@]}" --screenshot "$work/taken.png"
 expect "a report that cannot be written" 1 yes "${run[@]}" --report "$work/taken.png"
+
+# Without --seed each launch deals other levels.
+unseeded=(--frames 2 --fixed-dt 0.0166667 --data-dir "$work/data")
+expect "a run without a seed" 0 yes "${unseeded[@]}" --report "$work/first.json"
+expect "another run without a seed" 0 yes "${unseeded[@]}" --report "$work/second.json"
+first=$(grep '"seed"' "$work/first.json")
+second=$(grep '"seed"' "$work/second.json")
+if [ -z "$first" ] || [ "$first" = "$second" ]; then
+  echo "FAIL two launches without --seed used the same seed ($first)"; failures=$((failures + 1))
+else
+  echo "ok   two launches without --seed use different seeds"
+fi
 exit $((failures > 0))
