@@ -56,11 +56,15 @@ TEST_F(ItemTest, InMagnetModeCoinsUpToSevenUnitsAheadFlyAndTheRestWait) {
     for (const Case& c : cases) {
         coins.push_back(&Coin(2.0f, BallPosition().z + c.ahead));
     }
+    ItemController& magnet = Magnet(-2.0f, BallPosition().z + 3.0f);
     Frames(1);
     for (size_t i = 0; i < coins.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(coins[i]->IsFlying(), cases[i].flies);
     }
+    Frames(10);
+    EXPECT_FALSE(magnet.IsFlying()) << "magnets stay where they are";
+    EXPECT_EQ(magnet.Owner().Position().z, BallPosition().z + 3.0f);
 }
 
 TEST_F(ItemTest, AFlyingCoinHeadsForTheBallsCurrentPlaceAtFiftyUnitsASecondUntilCollected) {

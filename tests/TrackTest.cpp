@@ -122,6 +122,36 @@ TEST_F(TrackTest, TheRecyclingTriggerHearsOfOnePieceOfEachRetiredPlatform) {
     EXPECT_EQ(counter.reports, retired);
 }
 
+// Recycled ground must not vanish in view: a platform goes only once its front edge is behind
+// the camera.
+TEST_F(TrackTest, PlatformsAreRetiredOnlyOnceTheCameraCannotSeeThem) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 0.0f)}; });
+    Frames(1);
+    Manager().PlayingGame();
+    Engine::GameObject* camera = Runtime().ActiveScene().Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    std::vector<bool> wasActive;
+    int retired = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        const auto& pool = Manager().PlatformPool();
+        wasActive.resize(pool.size(), false);
+        std::vector<float> frontEdges(pool.size());
+        for (size_t i = 0; i < pool.size(); ++i) {
+            wasActive[i] = pool[i]->Owner().ActiveInHierarchy();
+            frontEdges[i] = pool[i]->Owner().Position().z + Manager().PlatformZSize() * 0.5f;
+        }
+        Frames(1);
+        for (size_t i = 0; i < wasActive.size(); ++i) {
+            // Retired this frame (a retired platform is laid again ahead at once, so it moved).
+            if (wasActive[i] && pool[i]->Owner().Position().z + Manager().PlatformZSize() * 0.5f != frontEdges[i]) {
+                ++retired;
+                EXPECT_LT(frontEdges[i], camera->Position().z) << "frame " << frame;
+            }
+        }
+    }
+    EXPECT_GT(retired, 5);
+}
+
 TEST_F(TrackTest, TheRecyclingTriggerRetiresOtherObjectsItself) {
     Load();
     Frames(1);
