@@ -4,14 +4,15 @@
 #include "player/PlayerController.h"
 
 void DesktopGameControls::OnAction(Desktop::DesktopAction action) {
-    if (!standIn.OnAction(action)) {
+    if (!keys.OnAction(action)) {
         swipes.Request(action);
     }
 }
 
-void DesktopGameControls::OnPointerReleased() { standIn.OnPointerReleased(); }
+// A click or a tap presses a button through the engine's pointer step; nothing more is needed.
+void DesktopGameControls::OnPointerReleased() {}
 
-void DesktopGameControls::OnFocusLost() { standIn.OnFocusLost(); }
+void DesktopGameControls::OnFocusLost() { keys.OnFocusLost(); }
 
 std::optional<Engine::PointerState> DesktopGameControls::SyntheticPointer(bool realPointerBusy) {
     // A key's swipe waits while a real finger or mouse button is down, and the other way round.

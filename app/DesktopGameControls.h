@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/StartPauseStandIn.h"
+#include "app/ButtonKeys.h"
 #include "app/SwipeSynthesizer.h"
 #include "platform/sdl/GameControls.h"
 
 // What keys, buttons and clicks mean to the game on the desktop: starting, pausing and
-// restarting through the stand-in for the screens' buttons, and side steps and jumps as the
-// swipes a finger would make on the ball's measuring plane.
+// restarting by pressing the screens' shown buttons, and side steps and jumps as the swipes a
+// finger would make on the ball's measuring plane.
 class DesktopGameControls final : public Desktop::GameControls {
 public:
     // Swipes are drawn near the lower middle of the screen, where a thumb would make them.
@@ -17,9 +17,9 @@ public:
     void OnFocusLost() override;
     std::optional<Engine::PointerState> SyntheticPointer(bool realPointerBusy) override;
 
-    const StartPauseStandIn& StandIn() const { return standIn; }
+    const ButtonKeys& Keys() const { return keys; }
 
 private:
-    StartPauseStandIn standIn;
+    ButtonKeys keys;
     SwipeSynthesizer swipes;
 };

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         Engine::Log::Warn("%s", app.Error().c_str());
         return 1;
     }
-    ScriptedDesktopRun run(app, controls.StandIn(), *options, settings.seed);
+    ScriptedDesktopRun run(app, controls.Keys(), *options, settings.seed);
     if (!run.Prepare()) {
         return 2;
     }

@@ -66,6 +66,11 @@ std::string ParseEvent(std::string_view line, InputScript::Event& event) {
         return {};
     }
     using Kind = InputScript::Event::Kind;
+    if (fields.size() == 3 && fields[1] == "press") {
+        event.kind = Kind::Press;
+        event.buttonName = std::string(fields[2]);
+        return {};
+    }
     if (fields.size() == 4 && (fields[1] == "down" || fields[1] == "held" || fields[1] == "up")) {
         event.kind = fields[1] == "down" ? Kind::PointerDown : fields[1] == "held" ? Kind::PointerHeld : Kind::PointerUp;
         if (!ParseCoordinate(fields[2], event.position.x) || !ParseCoordinate(fields[3], event.position.y)) {
@@ -73,7 +78,7 @@ std::string ParseEvent(std::string_view line, InputScript::Event& event) {
         }
         return {};
     }
-    return "expected \"FRAME down|held|up X Y\" or \"FRAME key NAME\"";
+    return "expected \"FRAME down|held|up X Y\", \"FRAME key NAME\" or \"FRAME press BUTTON\"";
 }
 
 enum class LineRead { Line, End, TooLong };

@@ -15,6 +15,7 @@
 //
 //   FRAME down|held|up X Y    the pointer, in pixels of the virtual screen (origin bottom-left)
 //   FRAME key NAME            a key press by the desktop's key name (Left, Space, Escape, ...)
+//   FRAME press BUTTON        a press of a game-scene button by its name (playBtn, pauseBtn, ...)
 //
 // Frames count from 1. Blank lines and lines whose first non-blank is '#' are skipped. The
 // script is outside input, so it is read with bounds and any line that is not understood makes
@@ -23,11 +24,12 @@
 class InputScript {
 public:
     struct Event {
-        enum class Kind { PointerDown, PointerHeld, PointerUp, Key };
+        enum class Kind { PointerDown, PointerHeld, PointerUp, Key, Press };
         uint64_t frame = 0;
         Kind kind = Kind::PointerDown;
         Engine::Vec2 position;
         std::string keyName;
+        std::string buttonName;
     };
 
     // Longer lines are refused rather than buffered: a device such as /dev/zero never ends one.

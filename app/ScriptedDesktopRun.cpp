@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "app/JsonWriter.h"
-#include "app/StartPauseStandIn.h"
+#include "app/ButtonKeys.h"
+#include "app/ScreenButtons.h"
+#include "flow/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "player/PlayerController.h"
@@ -34,9 +36,9 @@ DesktopApp::PointerPhase PhaseOf(InputScript::Event::Kind kind) {
 }
 }  // namespace
 
-ScriptedDesktopRun::ScriptedDesktopRun(DesktopApp& desktopApp, const StartPauseStandIn& gameStandIn,
+ScriptedDesktopRun::ScriptedDesktopRun(DesktopApp& desktopApp, const ButtonKeys& gameKeys,
                                        const DesktopOptions& runOptions, uint64_t runSeed)
-    : app(desktopApp), standIn(gameStandIn), options(runOptions), seed(runSeed) {}
+    : app(desktopApp), keys(gameKeys), options(runOptions), seed(runSeed) {}
 
 bool ScriptedDesktopRun::Prepare() {
     // Found before the run, not after minutes of it.
@@ -58,6 +60,8 @@ bool ScriptedDesktopRun::Prepare() {
 }
 
 int ScriptedDesktopRun::Run() {
+    recordingStates = GameManager::GameStateChanged().Subscribe(
+        [this](GameState state) { stateChanges.push_back({currentFrame, state}); });
     TrackBall();
     ballStart = ball;
     ballLow = ball;
@@ -68,8 +72,16 @@ int ScriptedDesktopRun::Run() {
 }
 
 void ScriptedDesktopRun::BeforeFrame(uint64_t frame) {
+    currentFrame = frame;
     for (const InputScript::Event& entry : script.At(frame)) {
-        if (entry.kind != InputScript::Event::Kind::Key) {
+        if (entry.kind == InputScript::Event::Kind::Press) {
+            ScreenButtons::PressResult result = ScreenButtons::Press(entry.buttonName);
+            if (result != ScreenButtons::PressResult::Pressed) {
+                Engine::Log::Warn("input script: frame %llu: %s is %s; the press is skipped",
+                                  static_cast<unsigned long long>(frame), entry.buttonName.c_str(),
+                                  ScreenButtons::Describe(result));
+            }
+        } else if (entry.kind != InputScript::Event::Kind::Key) {
             app.PushPointer(PhaseOf(entry.kind), entry.position);
         } else if (!app.PushKey(entry.keyName)) {
             Engine::Log::Warn("the input script names an unknown key \"%s\"", entry.keyName.c_str());
@@ -107,7 +119,7 @@ bool ScriptedDesktopRun::WriteReport() const {
     json.BeginObject();
     json.Key("frames").UInt(app.FramesRun());
     json.Key("seed").UInt(seed);
-    json.Key("state").String(standIn.StateLabel());
+    json.Key("state").String(keys.StateLabel());
     WriteVec(json, "ballStart", ballStart);
     WriteVec(json, "ball", ball);
     WriteVec(json, "ballLow", ballLow);
@@ -116,6 +128,11 @@ bool ScriptedDesktopRun::WriteReport() const {
     json.Key("screenshots").Int(app.ScreenshotsWritten());
     json.Key("vsync").Bool(app.HasVsync());
     json.Key("audio").Bool(app.HasAudioDevice());
+    json.Key("stateChanges").BeginArray();
+    for (const StateChange& change : stateChanges) {
+        json.BeginObject().Key("frame").UInt(change.frame).Key("state").String(GameStateName(change.state)).EndObject();
+    }
+    json.EndArray();
     json.EndObject();
     std::ofstream out(options.reportPath);
     out << json.Finish();

@@ -2,20 +2,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/DesktopOptions.h"
 #include "app/InputScript.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
+#include "flow/GameState.h"
 #include "platform/sdl/DesktopApp.h"
 
-class StartPauseStandIn;
+class ButtonKeys;
 
 // What the desktop binary does around the loop for tests and tools: feeds the input script
 // frame by frame, saves the last frame, follows the ball, and at the end writes the JSON
 // report that the Xvfb play test checks.
 class ScriptedDesktopRun final : public Desktop::FrameObserver {
 public:
-    ScriptedDesktopRun(Desktop::DesktopApp& app, const StartPauseStandIn& standIn, const DesktopOptions& options,
+    ScriptedDesktopRun(Desktop::DesktopApp& app, const ButtonKeys& keys, const DesktopOptions& options,
                        uint64_t seed);
 
     // False, with one line through the log, when the script cannot be read or an output
@@ -32,7 +35,7 @@ private:
     bool WriteReport() const;
 
     Desktop::DesktopApp& app;
-    const StartPauseStandIn& standIn;
+    const ButtonKeys& keys;
     DesktopOptions options;
     uint64_t seed;
     InputScript script;
@@ -42,4 +45,12 @@ private:
     // How far the ball went sideways and up during the run.
     Engine::Vec3 ballLow;
     Engine::Vec3 ballHigh;
+    // Every announced game state with the frame that announced it, for the click-through test.
+    struct StateChange {
+        uint64_t frame;
+        GameState state;
+    };
+    std::vector<StateChange> stateChanges;
+    Engine::Subscription recordingStates;
+    uint64_t currentFrame = 0;
 };

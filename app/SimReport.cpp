@@ -53,6 +53,47 @@ std::string SimReport::ToJson() const {
     json.Key("magnetMode").Bool(magnetMode);
     json.Key("deathCause");
     WriteNameOrNull(json, deathCause != nullptr, deathCause);
+    json.Key("panels");
+    if (hasScreens) {
+        json.BeginObject();
+        json.Key("endGameUI").Bool(screens.endGameUI).Key("gameplayUI").Bool(screens.gameplayUI);
+        json.Key("reviveUI").Bool(screens.reviveUI).Key("rewardedCoins").Bool(screens.rewardedCoins);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("texts");
+    if (hasScreens) {
+        json.BeginObject();
+        json.Key("levelTxt").String(screens.levelTxt).Key("coinsTxt").String(screens.coinsTxt);
+        json.Key("dailyRewardText").String(screens.dailyRewardText);
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("sounds").BeginArray();
+    for (const SoundPlay& play : sounds) {
+        json.BeginObject().Key("frame").UInt(play.frame).Key("sound").String(play.sound);
+        json.Key("volumeScale").Number(play.volumeScale).EndObject();
+    }
+    json.EndArray();
+    json.Key("music");
+    WriteNameOrNull(json, music != nullptr, music);
+    json.Key("urlsOpened").BeginArray();
+    for (const std::string& url : urlsOpened) {
+        json.String(url);
+    }
+    json.EndArray();
+    json.Key("shares").BeginArray();
+    for (const Share& share : shares) {
+        json.BeginObject().Key("subject").String(share.subject).Key("text").String(share.text);
+        json.Key("files").BeginArray();
+        for (const std::string& file : share.files) {
+            json.String(file);
+        }
+        json.EndArray().EndObject();
+    }
+    json.EndArray();
     json.Key("stateChanges").BeginArray();
     for (const StateChange& change : stateChanges) {
         json.BeginObject().Key("frame").UInt(change.frame).Key("state").String(GameStateName(change.state)).EndObject();

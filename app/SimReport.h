@@ -49,6 +49,33 @@ struct SimReport {
     bool magnetMode = false;
     // "obstacle", "fall", or none while the ball of this scene load lives.
     const char* deathCause = nullptr;
+    // The game scene's screens, when it has a screen manager.
+    struct Screens {
+        bool endGameUI = false;
+        bool gameplayUI = false;
+        bool reviveUI = false;
+        bool rewardedCoins = false;
+        std::string levelTxt;
+        std::string coinsTxt;
+        std::string dailyRewardText;
+    };
+    struct SoundPlay {
+        uint64_t frame;
+        std::string sound;
+        float volumeScale;
+    };
+    struct Share {
+        std::string subject;
+        std::string text;
+        std::vector<std::string> files;
+    };
+    bool hasScreens = false;
+    Screens screens;
+    std::vector<SoundPlay> sounds;
+    // The music's PlayingState by name, or none without a sound manager.
+    const char* music = nullptr;
+    std::vector<std::string> urlsOpened;
+    std::vector<Share> shares;
     std::vector<StateChange> stateChanges;
     std::vector<SceneLoad> sceneLoads;
     std::vector<StoreEntry> store;

@@ -1,15 +1,23 @@
 #include "app/SimRunner.h"
 
+#include "app/ScreenButtons.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
 #include "flow/GameManager.h"
 #include "flow/GameStatics.h"
 #include "platform/headless/HeadlessApp.h"
+#include "platform/headless/RecordingAudioOutput.h"
+#include "platform/headless/RecordingPlatformServices.h"
 #include "player/PlayerController.h"
 #include "scenes/GameScenes.h"
+#include "screens/RewardedCoinsController.h"
+#include "screens/UIManager.h"
 #include "services/CoinManager.h"
+#include "services/SoundManager.h"
 #include "track/EndPlatformController.h"
 
 namespace {
@@ -24,6 +32,7 @@ Headless::PointerScript PointerScriptFrom(const InputScript& input) {
             case Kind::PointerHeld: script.Add(event.frame, Phase::Held, event.position); break;
             case Kind::PointerUp: script.Add(event.frame, Phase::Up, event.position); break;
             case Kind::Key: break;  // refused while the options are read
+            case Kind::Press: break;  // pressed by the runner as the frame begins
         }
     }
     return script;
@@ -65,6 +74,61 @@ private:
     char buffer[256];
     size_t length = 0;
 };
+
+// A button line presses as a finger would: a button that is hidden or not interactable is
+// reported and skipped.
+void PressScriptedButtons(const InputScript& input, uint64_t frame) {
+    for (const InputScript::Event& event : input.At(frame)) {
+        if (event.kind != InputScript::Event::Kind::Press) {
+            continue;
+        }
+        ScreenButtons::PressResult result = ScreenButtons::Press(event.buttonName);
+        if (result != ScreenButtons::PressResult::Pressed) {
+            Engine::Log::Warn("input script: frame %llu: %s is %s; the press is skipped",
+                              static_cast<unsigned long long>(frame), event.buttonName.c_str(),
+                              ScreenButtons::Describe(result));
+        }
+    }
+}
+
+// The one-shot plays the frame asked for, by the sound's clip name.
+void RecordSounds(const Headless::RecordingAudioOutput& audio, uint64_t& seen, uint64_t frame, SimReport& report) {
+    uint64_t fresh = audio.TotalEvents() - seen;
+    seen = audio.TotalEvents();
+    size_t count = audio.Count();
+    size_t first = fresh < count ? count - static_cast<size_t>(fresh) : 0;
+    for (size_t i = first; i < count; ++i) {
+        const Engine::AudioEvent& event = audio.At(i);
+        if (event.kind == Engine::AudioEvent::Kind::OneShot && event.clip != nullptr) {
+            report.sounds.push_back({frame, event.clip->name, event.volume});
+        }
+    }
+}
+
+void SnapshotScreens(SimReport& report) {
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        return;
+    }
+    report.hasScreens = true;
+    report.screens.endGameUI = ui->endGameUI->ActiveSelf();
+    report.screens.gameplayUI = ui->gameplayUI->ActiveSelf();
+    report.screens.reviveUI = ui->reviveUI->ActiveSelf();
+    report.screens.rewardedCoins = ui->rewardedCoinsControl->Owner().ActiveSelf();
+    report.screens.levelTxt = ui->levelTxt->text;
+    report.screens.coinsTxt = ui->coinsTxt->text;
+    report.screens.dailyRewardText = ui->dailyRewardText->text;
+}
+
+void SnapshotDevices(Headless::HeadlessApp& app, SimReport& report) {
+    if (ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance()) {
+        report.music = ZarvoGames::PlayingStateName(sound->MusicState());
+    }
+    report.urlsOpened = app.Urls().openedUrls;
+    for (const Headless::RecordingShareSheet::SharedItem& item : app.Sharing().shared) {
+        report.shares.push_back({item.subject, item.text, item.filePaths});
+    }
+}
 
 void Snapshot(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport& report) {
     report.currentLevel = GameManager::CurrentLevel();
@@ -120,16 +184,20 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     uint64_t loadsSeen = app.Runtime().SceneLoadCount();
     bool playPressed = false;
     bool sceneJustLoaded = false;
+    uint64_t audioSeen = app.Audio().TotalEvents();
     TraceLine line;
     for (uint64_t frame = 1; frame <= options.frames; ++frame) {
-        // Stands in for the start screen's play button, which arrives with the screen manager. It
-        // is pressed as the frame begins, so the frame that shows Playing is the one that records it.
+        // Presses come as the frame begins, so the frame that shows Playing is the one that
+        // records it. The play button is pressed once the start screen is up.
         GameManager* manager = GameManager::Instance();
-        if (options.pressPlay && !playPressed && manager != nullptr && manager->GetGameState() == GameState::Prepare) {
-            manager->PlayingGame();
+        if (options.pressPlay && !playPressed && manager != nullptr && manager->GetGameState() == GameState::Prepare &&
+            ScreenButtons::CanPress("playBtn")) {
+            ScreenButtons::Press("playBtn");
             playPressed = true;
         }
+        PressScriptedButtons(options.input, frame);
         app.Step();
+        RecordSounds(app.Audio(), audioSeen, frame, report);
         sceneJustLoaded = app.Runtime().SceneLoadCount() != loadsSeen;
         if (sceneJustLoaded) {
             loadsSeen = app.Runtime().SceneLoadCount();
@@ -141,5 +209,7 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     }
     report.framesRun = app.FramesRun();
     Snapshot(app.Runtime(), sceneJustLoaded, report);
+    SnapshotScreens(report);
+    SnapshotDevices(app, report);
     return report;
 }

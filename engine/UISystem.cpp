@@ -43,4 +43,12 @@ void UISystem::ProcessPointer(const PointerState& pointer) {
     }
 }
 
+bool UISystem::Press(UIButton& button) {
+    if (!button.IsActive() || !button.interactable) {
+        return false;
+    }
+    button.pressed.Raise();
+    return true;
+}
+
 }  // namespace Engine

@@ -12,6 +12,9 @@ class UIButton;
 class UISystem {
 public:
     void ProcessPointer(const PointerState& pointer);
+    // Presses the button as a finger would, which needs it shown and interactable; false when
+    // it is not.
+    static bool Press(UIButton& button);
     // Screen pixels to reference canvas pixels (the canvas is scaled to the screen).
     static Vec2 ScreenToCanvas(Vec2 screen);
 

@@ -82,6 +82,10 @@ Engine::UIButton& Button(GameObject& parent, const char* name, const Place& plac
     return button;
 }
 
+// A full-screen panel takes the taps that land on it, as its picture covers what is beneath:
+// a button under it cannot be pressed through it.
+void BlockPointer(GameObject& panel) { panel.AddComponent<Engine::UIButton>(); }
+
 // Every button clicks, then does its job; the binding holds a handle, so a button outliving
 // its screen manager does nothing.
 void Bind(Engine::UIButton& button, UIManager& manager, void (UIManager::*handler)()) {
@@ -229,6 +233,7 @@ void BuildCoinCounter(Engine::Scene& scene, UIManager& manager) {
 void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "ReviveUI");
     Fill(panel, Panel);
+    BlockPointer(panel);
     manager.reviveUI = &panel;
     Label(panel, "Question", {{0.5f, 0.7f}, {1000.0f, 160.0f}}, "Continue?", 120.0f, White);
     GameObject& bar = Widget(panel, "TimeBar", {{0.5f, 0.6f}, {720.0f, 48.0f}});
@@ -244,6 +249,7 @@ void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
 void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "RewardedCoins");
     Fill(panel, Veil);
+    BlockPointer(panel);
     auto& controller = panel.AddComponent<RewardedCoinsController>();
     GameObject& burst = Widget(panel, "Sunburst", {{0.5f, 0.55f}, {640.0f, 640.0f}});
     // Three squares turned against each other read as a star of rays as the whole turns.
@@ -262,6 +268,7 @@ void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
 void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "FadePanel");
     manager.panelImage = &Fill(panel, {0.06f, 0.09f, 0.22f, 1.0f});
+    BlockPointer(panel);
     GameObject& countdown = Root(scene, "UnPauseCountDown");
     manager.unPauseCountDownTxt = &Label(countdown, "Digits", {{0.5f, 0.55f}, {600.0f, 400.0f}}, "3", 320.0f, White);
 }

@@ -27,10 +27,11 @@ TEST_F(InputScriptReaderTest, ReadsPointerAndKeyEventsByFrameInFileOrder) {
         "12 key Left Shift  \n"
         "\t# an indented comment\n"
         "13 held 600 800\n"
-        "12 key Space");
+        "12 key Space\n"
+        "15 press playBtn");
     ASSERT_TRUE(script.has_value());
     EXPECT_TRUE(lines.empty());
-    ASSERT_EQ(script->Events().size(), 5u);
+    ASSERT_EQ(script->Events().size(), 6u);
 
     auto twelve = script->At(12);
     ASSERT_EQ(twelve.size(), 3u);
@@ -47,7 +48,10 @@ TEST_F(InputScriptReaderTest, ReadsPointerAndKeyEventsByFrameInFileOrder) {
     EXPECT_EQ(script->At(14)[0].position.x, 900.5f);
     EXPECT_EQ(script->At(14)[0].position.y, -3.0f);
     EXPECT_TRUE(script->At(11).empty());
-    EXPECT_TRUE(script->At(15).empty());
+    ASSERT_EQ(script->At(15).size(), 1u);
+    EXPECT_EQ(script->At(15)[0].kind, Kind::Press);
+    EXPECT_EQ(script->At(15)[0].buttonName, "playBtn");
+    EXPECT_TRUE(script->At(16).empty());
 }
 
 TEST_F(InputScriptReaderTest, AnEmptyScriptIsReadable) {
@@ -68,14 +72,17 @@ TEST_F(InputScriptReaderTest, ALineThatIsNotUnderstoodMakesTheScriptUnreadableWi
         {"non-numeric frame", "1 down 1 2\nabc down 1 2\n", "line 2: the frame number"},
         {"frame beyond 64 bits", "18446744073709551616 down 1 2\n", "line 1: the frame number"},
         {"frame with a fraction", "1.5 down 1 2\n", "line 1: the frame number"},
-        {"unknown phase", "3 tap 1 2\n", "line 1: expected \"FRAME down|held|up X Y\" or \"FRAME key NAME\""},
+        {"unknown phase", "3 tap 1 2\n",
+         "line 1: expected \"FRAME down|held|up X Y\", \"FRAME key NAME\" or \"FRAME press BUTTON\""},
+        {"press without a button", "3 press\n", "line 1: expected"},
+        {"press with two names", "3 press playBtn pauseBtn\n", "line 1: expected"},
         {"missing coordinate", "3 down 1\n", "line 1: expected"},
         {"extra field", "3 up 1 2 3\n", "line 1: expected"},
         {"key without a name", "3 key   \n", "line 1: expected"},
         {"coordinate not a number", "3 down x 2\n", "line 1: X and Y must be finite numbers"},
         {"coordinate not finite", "3 down inf 2\n", "line 1: X and Y must be finite numbers"},
-        {"terminal escape echoed escaped", "3 \x1b[2Jdown 1 2\n", "line 1: expected \"FRAME down|held|up X Y\" or "
-                                                               "\"FRAME key NAME\": 3 \\x1b[2Jdown 1 2"},
+        {"terminal escape echoed escaped", "3 \x1b[2Jdown 1 2\n",
+         "line 1: expected \"FRAME down|held|up X Y\", \"FRAME key NAME\" or \"FRAME press BUTTON\": 3 \\x1b[2Jdown 1 2"},
         {"nul byte echoed escaped", std::string("3 down 1 2\0junk\n", 16),
          "line 1: X and Y must be finite numbers: 3 down 1 2\\x00junk"},
         {"line too long", "1 down 1 2\n" + std::string(InputScript::MaxLineLength + 1, '7') + "\n",

@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "app/DesktopGameControls.h"
-#include "app/StartPauseStandIn.h"
+#include "app/ButtonKeys.h"
+#include "screens/UIManager.h"
 #include "app/SwipePlane.h"
 #include "app/SwipeSynthesizer.h"
 #include "engine/Engine.h"
@@ -396,25 +397,56 @@ TEST_F(DesktopSwipeGameplayTest, KeySwipesStepTheBallAcrossLanesAndJumpAboutTwoU
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
 }
 
-TEST_F(DesktopSwipeGameplayTest, StandInStartsPausesAndResumesTheRun) {
-    Load();
+TEST_F(DesktopSwipeGameplayTest, KeysPressTheShownButtonsToStartPauseAndResume) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 0.0f)}; });
     Frames(1);
-    StartPauseStandIn controls;
+    ButtonKeys keys;
     ASSERT_EQ(Manager().GetGameState(), GameState::Prepare);
-    EXPECT_FALSE(controls.OnAction(DesktopAction::StepLeft));
+    EXPECT_FALSE(keys.OnAction(DesktopAction::StepLeft));
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));  // nothing to pause yet: used up all the same
     EXPECT_EQ(Manager().GetGameState(), GameState::Prepare);
-    controls.OnPointerReleased();
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Jump));  // presses play
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
-    EXPECT_FALSE(controls.OnAction(DesktopAction::Jump));  // a jump during the run reaches the ball
-    EXPECT_TRUE(controls.OnAction(DesktopAction::Pause));
-    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
-    EXPECT_STREQ(controls.StateLabel(), GameStateName(GameState::Pause));
-    EXPECT_TRUE(controls.OnAction(DesktopAction::Pause));
+    EXPECT_FALSE(keys.OnAction(DesktopAction::Jump));  // a jump during the run reaches the ball
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Confirm));  // Enter has no meaning in the run
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
-    controls.OnFocusLost();
+
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
     EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
-    controls.OnFocusLost();  // already paused: stays paused
+    EXPECT_STREQ(keys.StateLabel(), GameStateName(GameState::Pause));
+    EXPECT_TRUE(UIManager::Instance()->unPauseBtn->ActiveSelf());
+    // Resume presses the resume button: the countdown, then the run.
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
     EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    Frames(245);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+
+    keys.OnFocusLost();
+    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    keys.OnFocusLost();  // already paused: the resume button stays up
+    EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    EXPECT_TRUE(UIManager::Instance()->unPauseBtn->ActiveSelf());
+}
+
+TEST_F(DesktopSwipeGameplayTest, EscapeOnTheRevivePanelSkipsAndEnterRestarts) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 0.0f)}; });
+    Frames(1);
+    ButtonKeys keys;
+    keys.OnAction(DesktopAction::Confirm);
+    Manager().Revive();
+    Frames(70);
+    ASSERT_TRUE(UIManager::Instance()->reviveUI->ActiveSelf());
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
+    EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+    Frames(70);
+    ASSERT_TRUE(UIManager::Instance()->restartBtn->ActiveSelf());
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Confirm));
+    for (int i = 0; i < 60 && Runtime().SceneLoadCount() == 1; ++i) {
+        Frames(1);
+    }
+    EXPECT_EQ(Runtime().SceneLoadCount(), 2u);
+    Frames(1);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
 }
 
 TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterInPrepareStartsTheRunAndIsUsedUp) {
@@ -422,8 +454,8 @@ TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterInPrepareStartsTheRunAndIsUsedUp) {
         ResetGameStatics();
         Load();
         Frames(1);
-        StartPauseStandIn controls;
-        EXPECT_TRUE(controls.OnAction(action));
+        ButtonKeys keys;
+        EXPECT_TRUE(keys.OnAction(action));
         EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
     }
 }

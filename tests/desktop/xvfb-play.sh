@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Plays the real desktop game in a virtual X screen with Mesa's software renderer: a tap
-# starts the run, Space jumps, a mouse swipe steps left, keys step right twice and Escape
-# pauses. Then the screenshot must show a drawn frame and the report a paused run with a
+# Plays the real desktop game in a virtual X screen with Mesa's software renderer: a tap on
+# the play button starts the run, Space jumps, a mouse swipe steps left, keys step right twice
+# and Escape pauses. Then the screenshot must show a drawn frame and the report a paused run with a
 # ball that rolled, stepped and jumped.
 #
 #   xvfb-play.sh ROLLWAY FRAME_CHECK WORK_DIR
@@ -13,9 +13,9 @@ rm -rf "$work"
 mkdir -p "$work/data"
 
 cat >"$work/play.txt" <<'SCRIPT'
-# tap to play
-20 down 540 960
-24 up 540 960
+# tap the play button
+20 down 540 691
+24 up 540 691
 # jump while the first platforms have no gaps
 40 key Space
 # swipe left with the mouse, on the left half of the screen

@@ -1,0 +1,110 @@
+#include "app/ScreenButtons.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "screens/UIManager.h"
+
+namespace ScreenButtons {
+
+namespace {
+
+Engine::UIButton* ButtonOn(Engine::GameObject* object) {
+    return object != nullptr ? object->GetComponent<Engine::UIButton>() : nullptr;
+}
+
+Engine::GameObject* FindNamed(Engine::GameObject& root, std::string_view name) {
+    if (root.Name() == name) {
+        return &root;
+    }
+    for (Engine::GameObject* child : root.Children()) {
+        if (Engine::GameObject* found = FindNamed(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Active, and with its middle on the canvas: a group slid off the screen is out of reach.
+bool Shown(const Engine::UIButton& button) {
+    if (!button.IsActive()) {
+        return false;
+    }
+    const Engine::UIRect* rect = button.Owner().GetComponent<Engine::UIRect>();
+    if (rect == nullptr) {
+        return false;
+    }
+    Engine::UIRect::Rect area = rect->CanvasRect();
+    return Engine::UIRect::Canvas().Contains({area.x + area.width * 0.5f, area.y + area.height * 0.5f});
+}
+
+}  // namespace
+
+Engine::UIButton* Find(std::string_view name) {
+    UIManager* ui = UIManager::Instance();
+    if (ui == nullptr) {
+        return nullptr;
+    }
+    struct Field {
+        std::string_view name;
+        Engine::GameObject* object;
+    };
+    const Field fields[] = {
+        {"playBtn", ui->playBtn},           {"restartBtn", ui->restartBtn},
+        {"shareBtn", ui->shareBtn},         {"freeCoinsBtn", ui->freeCoinsBtn},
+        {"pauseBtn", ui->pauseBtn},         {"unPauseBtn", ui->unPauseBtn},
+        {"soundOnBtn", ui->soundOnBtn},     {"soundOffBtn", ui->soundOffBtn},
+        {"musicOnBtn", ui->musicOnBtn},     {"musicOffBtn", ui->musicOffBtn},
+        {"dailyRewardBtn", ui->dailyRewardBtn != nullptr ? &ui->dailyRewardBtn->Owner() : nullptr},
+    };
+    for (const Field& field : fields) {
+        if (field.name == name) {
+            return ButtonOn(field.object);
+        }
+    }
+    // The buttons without a field hang under the panels the screen manager knows.
+    for (Engine::GameObject* panel : {ui->endGameUI, ui->reviveUI, ui->gameplayUI}) {
+        if (panel == nullptr) {
+            continue;
+        }
+        if (Engine::UIButton* button = ButtonOn(FindNamed(*panel, name))) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+bool CanPress(std::string_view name) {
+    Engine::UIButton* button = Find(name);
+    return button != nullptr && Shown(*button) && button->interactable;
+}
+
+PressResult Press(std::string_view name) {
+    Engine::UIButton* button = Find(name);
+    if (button == nullptr) {
+        return PressResult::NoSuchButton;
+    }
+    if (!Shown(*button)) {
+        return PressResult::NotShown;
+    }
+    if (!Engine::UISystem::Press(*button)) {
+        return PressResult::NotInteractable;
+    }
+    return PressResult::Pressed;
+}
+
+const char* Describe(PressResult result) {
+    switch (result) {
+        case PressResult::Pressed:
+            return "pressed";
+        case PressResult::NoSuchButton:
+            return "no such button";
+        case PressResult::NotShown:
+            return "not shown";
+        case PressResult::NotInteractable:
+            return "not interactable";
+    }
+    return "no such button";
+}
+
+}  // namespace ScreenButtons

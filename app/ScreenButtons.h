@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace Engine {
+class UIButton;
+}
+
+// The game scene's buttons by name, for the tools that press them as a finger would: the
+// screen manager's button fields (playBtn, restartBtn, shareBtn, freeCoinsBtn, pauseBtn,
+// unPauseBtn, soundOnBtn, soundOffBtn, musicOnBtn, musicOffBtn, dailyRewardBtn) and the
+// layout's buttons that have no field, by object name (ReviveButton, SkipButton,
+// CharacterButton, SettingsButton, PostButton, RateButton, BackButton).
+namespace ScreenButtons {
+
+enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
+
+// None when there is no screen manager or no button of that name.
+Engine::UIButton* Find(std::string_view name);
+// Shown (active, its middle on the screen) and interactable: what a finger needs to press it.
+bool CanPress(std::string_view name);
+PressResult Press(std::string_view name);
+const char* Describe(PressResult result);
+
+}  // namespace ScreenButtons

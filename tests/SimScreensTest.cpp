@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/SimRunner.h"
+#include "engine/Log.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+SimReport Simulate(const char* script, uint64_t frames, bool pressPlay, std::vector<std::string>* lines = nullptr) {
+    TempFolder folder;
+    SimOptions options;
+    options.seed = 9;
+    options.frames = frames;
+    options.pressPlay = pressPlay;
+    options.dataFolder = folder.Path();
+    options.input = *InputScript::FromText(script);
+    Engine::Log::ScopedSink sink([lines](std::string_view line) {
+        if (lines != nullptr) {
+            lines->emplace_back(line);
+        }
+    });
+    return RunSimulation(options);
+}
+
+TEST(SimScreensTest, PressPlayPressesThePlayButtonAndTheSummaryShowsTheRun) {
+    SimReport report = Simulate("", 60, true);
+    ASSERT_GE(report.stateChanges.size(), 2u);
+    EXPECT_EQ(report.stateChanges[1].state, GameState::Playing);
+    EXPECT_EQ(report.stateChanges[1].frame, 2u);
+    ASSERT_TRUE(report.hasScreens);
+    EXPECT_FALSE(report.screens.endGameUI);
+    EXPECT_TRUE(report.screens.gameplayUI);
+    EXPECT_FALSE(report.screens.reviveUI);
+    EXPECT_FALSE(report.screens.rewardedCoins);
+    EXPECT_EQ(report.screens.levelTxt, "Level: 1");
+    EXPECT_EQ(report.screens.coinsTxt, "0");
+    EXPECT_EQ(report.screens.dailyRewardText, "Grap");
+    ASSERT_FALSE(report.sounds.empty());
+    EXPECT_EQ(report.sounds[0].sound, "button");
+    EXPECT_EQ(report.sounds[0].frame, 2u);
+    EXPECT_FLOAT_EQ(report.sounds[0].volumeScale, 1.0f);
+    // The music starts half a second after the press.
+    ASSERT_NE(report.music, nullptr);
+    EXPECT_STREQ(report.music, "Playing");
+    const std::string json = report.ToJson();
+    for (const char* key : {"\"panels\"", "\"texts\"", "\"sounds\"", "\"music\"", "\"urlsOpened\"", "\"shares\""}) {
+        SCOPED_TRACE(key);
+        EXPECT_NE(json.find(key), std::string::npos);
+    }
+}
+
+TEST(SimScreensTest, PressLinesPressShownButtonsAndReportTheOthers) {
+    std::vector<std::string> lines;
+    SimReport report = Simulate("2 press pauseBtn\n"       // not shown on the start screen
+                           "2 press playBtn\n"
+                           "3 press nosuchBtn\n"
+                           "10 press pauseBtn\n"
+                           "11 press pauseBtn\n"     // hidden once pressed
+                           "20 press unPauseBtn\n",
+                           40, false, &lines);
+    std::vector<GameState> states;
+    for (const SimReport::StateChange& change : report.stateChanges) {
+        states.push_back(change.state);
+    }
+    EXPECT_EQ(states, (std::vector<GameState>{GameState::Prepare, GameState::Playing, GameState::Pause}));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("frame 2: pauseBtn is not shown"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("frame 3: nosuchBtn is no such button"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("frame 11: pauseBtn is not shown"), std::string::npos) << lines[2];
+}
+
+TEST(SimScreensTest, TheSummaryListsSharesAndAddresses) {
+    // The settings group slides in over the service buttons before its buttons can be reached.
+    std::vector<std::string> lines;
+    SimReport report = Simulate("2 press RateButton\n"  // still off the screen
+                           "2 press SettingsButton\n"
+                           "40 press RateButton\n"
+                           "41 press PostButton\n"
+                           "42 press musicOnBtn\n",
+                           60, false, &lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("frame 2: RateButton is not shown"), std::string::npos) << lines[0];
+    ASSERT_EQ(report.urlsOpened.size(), 2u);
+    EXPECT_NE(report.urlsOpened[0].find("store"), std::string::npos);
+    EXPECT_NE(report.urlsOpened[1].find("/dialog/feed?app_id="), std::string::npos);
+    EXPECT_TRUE(report.shares.empty());
+    ASSERT_NE(report.music, nullptr);
+    EXPECT_STREQ(report.music, "Stopped");
+}
+
+}  // namespace
