@@ -41,6 +41,14 @@ double MonotonicSeconds() {
     Engine::KeyValueStore store(Engine::JoinPath(folder, StoreFileName));
     auto next = std::chrono::steady_clock::now();
     for (int32_t frame = 0;; ++frame) {
+        // A frame that starts late means the machine stopped this process, which the store's
+        // schedule cannot make up for; the script reports such stalls beside the losses.
+        auto late = std::chrono::steady_clock::now() - next;
+        if (late > std::chrono::milliseconds(50)) {
+            std::printf("stall %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(late).count()));
+            std::fflush(stdout);
+        }
         int64_t now = WallMilliseconds();
         if (frame == 0) {
             std::printf("first %lld\n", static_cast<long long>(now));
