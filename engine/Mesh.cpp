@@ -14,6 +14,13 @@ void Mesh::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
     }
 }
 
+void Mesh::AddColoredTriangle(Vec3 a, Vec3 b, Vec3 c, Rgba color) {
+    // Faces added before the first coloured one stay white.
+    colors.resize(positions.size());
+    AddTriangle(a, b, c);
+    colors.insert(colors.end(), 3, color);
+}
+
 void Mesh::ComputeBounds() {
     if (positions.empty()) {
         localBounds = {};

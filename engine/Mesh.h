@@ -8,11 +8,15 @@
 
 namespace Engine {
 
-// A triangle mesh generated in code; flat normals per face.
+// A triangle mesh generated in code; flat normals per face. A mesh may colour its faces: the
+// renderer multiplies each vertex colour with the material's, so a material of white shows the
+// faces as painted and any other tints them all alike.
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
+    // Empty, or one per position.
+    std::vector<Rgba> colors;
     std::vector<uint32_t> indices;
     Bounds localBounds;
 
@@ -20,9 +24,12 @@ struct Mesh {
     static Mesh Sphere(std::string name, float radius, int rings, int segments);
     static Mesh Cylinder(std::string name, float radius, float height, int segments);
 
+    // For meshes built face by face: a counter-clockwise triangle (seen from outside) of one colour.
+    void AddColoredTriangle(Vec3 a, Vec3 b, Vec3 c, Rgba color);
+    void ComputeBounds();
+
 private:
     void AddTriangle(Vec3 a, Vec3 b, Vec3 c);
-    void ComputeBounds();
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
+#include "screens/CharacterManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 
@@ -27,11 +28,24 @@ void PlayerController::OnDeactivate() { gameStateSubscription.Reset(); }
 
 void PlayerController::OnFirstFrame() {
     SetPlayerState(PlayerState::Prepare);
-    // CALL SITE (character roster): the model takes the shared mesh and material of
-    // CharacterManager::Instance()->characters[SelectedIndex], the index clamped to the roster.
+    WearSelectedCharacter();
     playerExplode->Owner().SetActive(false);
     magnet->SetActive(false);
     currentJumpVelocity = 0.0f;
+}
+
+void PlayerController::WearSelectedCharacter() {
+    CharacterManager* roster = CharacterManager::Instance();
+    // With no roster to choose from the ball keeps the model it was built with.
+    if (roster == nullptr || roster->characters.empty()) {
+        return;
+    }
+    // Clamped as the carousel clamps it: any integer may be stored under the key.
+    int last = static_cast<int>(roster->characters.size()) - 1;
+    int index = std::clamp(roster->SelectedIndex(), 0, last);
+    const Engine::GameObject& look = roster->characters[static_cast<size_t>(index)]->Prototype();
+    meshFilter->mesh = look.GetComponentInChildren<Engine::MeshHolder>()->mesh;
+    meshRender->SetSharedMaterial(look.GetComponentInChildren<Engine::MeshRenderer>()->SharedMaterial());
 }
 
 void PlayerController::SetPlayerState(PlayerState state) {

@@ -58,6 +58,8 @@ protected:
     void OnDestroyed() override;
 
 private:
+    // The model takes the shared mesh and material of the selected character's template.
+    void WearSelectedCharacter();
     void SetPlayerState(PlayerState state);
     void GameManager_GameStateChanged(GameState state);
     void PlayerLiving();

@@ -9,6 +9,7 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 #include "scenes/BallShadow.h"
+#include "scenes/CharacterRoster.h"
 #include "track/FollowBehind.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameplayScreens.h"
@@ -300,6 +301,7 @@ void BuildServices(Engine::Scene& scene) {
     scene.CreateObject("DailyRewardManager").AddComponent<ZarvoGames::DailyRewardManager>();
     scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
     scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
+    BuildCharacterManager(scene);
 }
 
 }  // namespace

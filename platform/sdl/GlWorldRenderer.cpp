@@ -22,6 +22,7 @@ layout(location = 2) in vec4 aModel1;
 layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aVertexColor;
 uniform mat4 uView;
 uniform mat4 uProjection;
 out vec3 vEye;
@@ -29,7 +30,7 @@ out vec4 vColor;
 void main() {
     vec4 eye = uView * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vEye = eye.xyz;
-    vColor = aColor;
+    vColor = aColor * aVertexColor;
     gl_Position = uProjection * eye;
 }
 )";
@@ -75,6 +76,7 @@ void main() {
 constexpr Engine::Vec3 TowardsLight{0.35f, 1.0f, -0.45f};
 constexpr float WorldTextPixels = 96.0f;
 constexpr GLuint InstanceFirstLocation = 1;
+constexpr GLuint VertexColorLocation = 6;
 
 void SetMatrix(GLint location, const Engine::Mat4& matrix) { glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m); }
 }  // namespace
@@ -94,6 +96,7 @@ GlWorldRenderer::GlWorldRenderer(GlQuadRenderer& quadRenderer, TextTextureCache&
 GlWorldRenderer::~GlWorldRenderer() {
     for (auto& [mesh, gpu] : meshes) {
         glDeleteBuffers(1, &gpu.positions);
+        glDeleteBuffers(1, &gpu.colors);
         glDeleteBuffers(1, &gpu.indices);
         glDeleteVertexArrays(1, &gpu.vertexArray);
     }
@@ -127,6 +130,14 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
                  mesh.positions.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Engine::Vec3), nullptr);
+    if (mesh.colors.size() == mesh.positions.size() && !mesh.colors.empty()) {
+        glGenBuffers(1, &gpu.colors);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.colors);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.colors.size() * sizeof(Engine::Rgba)),
+                     mesh.colors.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(VertexColorLocation);
+        glVertexAttribPointer(VertexColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Engine::Rgba), nullptr);
+    }
     glGenBuffers(1, &gpu.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
@@ -214,6 +225,8 @@ void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
     Engine::Rgba fog = camera.backgroundBottom;
     glUniform3f(meshProgram.Uniform("uFogColor"), fog.r, fog.g, fog.b);
     glUniform2f(meshProgram.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
+    // Meshes without painted faces read this constant in place of the disabled array.
+    glVertexAttrib4f(VertexColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

@@ -19,8 +19,9 @@ class GlQuadRenderer;
 class TextTextureCache;
 
 // The 3D part of a frame: the sky gradient, the meshes lit and flat-shaded with their
-// materials' colours and faded into distance fog, the particles as small cubes, and world
-// text facing the camera. Meshes are uploaded once and drawn instanced, one call per mesh.
+// materials' colours (times the faces' own, where a mesh paints them) and faded into distance
+// fog, the particles as small cubes, and world text facing the camera. Meshes are uploaded once
+// and drawn instanced, one call per mesh.
 class GlWorldRenderer {
 public:
     static constexpr float FogStart = 35.0f;
@@ -41,6 +42,7 @@ private:
     struct GpuMesh {
         GLuint vertexArray = 0;
         GLuint positions = 0;
+        GLuint colors = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
     };
