@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,17 +14,18 @@ template <class... Args>
 class EventSink;
 
 // A subscriber's hold on one handler of an event: it unsubscribes the handler when it is reset,
-// reassigned or destroyed. An empty one holds nothing. The event must outlive it (the game's
-// events are statics or members of the object whose components subscribe).
+// reassigned or destroyed. An empty one holds nothing, and so does one whose event has gone
+// first (a button destroyed before the panel that listened to it).
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
     Subscription(Subscription&& other) noexcept
-        : event(std::exchange(other.event, nullptr)), remove(other.remove), id(other.id) {}
+        : event(std::exchange(other.event, nullptr)), alive(std::move(other.alive)), remove(other.remove), id(other.id) {}
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
             event = std::exchange(other.event, nullptr);
+            alive = std::move(other.alive);
             remove = other.remove;
             id = other.id;
         }
@@ -34,20 +36,23 @@ public:
     ~Subscription() { Reset(); }
 
     void Reset() {
-        if (event != nullptr) {
-            remove(std::exchange(event, nullptr), id);
+        void* target = std::exchange(event, nullptr);
+        if (target != nullptr && !alive.expired()) {
+            remove(target, id);
         }
+        alive.reset();
     }
-    bool IsActive() const { return event != nullptr; }
+    bool IsActive() const { return event != nullptr && !alive.expired(); }
 
 private:
     template <class... Args>
     friend class Event;
     using Remove = void (*)(void* event, uint64_t id);
-    Subscription(void* owner, Remove removeHandler, uint64_t handlerId)
-        : event(owner), remove(removeHandler), id(handlerId) {}
+    Subscription(void* owner, std::weak_ptr<const bool> ownerAlive, Remove removeHandler, uint64_t handlerId)
+        : event(owner), alive(std::move(ownerAlive)), remove(removeHandler), id(handlerId) {}
 
     void* event = nullptr;
+    std::weak_ptr<const bool> alive;
     Remove remove = nullptr;
     uint64_t id = 0;
 };
@@ -141,7 +146,7 @@ private:
     Subscription Subscribe(void* target, Call call, std::function<void(Args...)> function) {
         uint64_t id = nextId++;
         Add({id, target, call, std::move(function)});
-        return Subscription(this, &RemoveById, id);
+        return Subscription(this, alive, &RemoveById, id);
     }
 
     // While raising, the list must not move: additions wait in `added` until the raise ends.
@@ -182,6 +187,8 @@ private:
 
     std::vector<Handler> handlers;
     std::vector<Handler> added;
+    // Expires with the event, so subscriptions that outlive it know not to reach it.
+    std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
     uint64_t nextId = 1;
     int raising = 0;
     bool hasRemoved = false;

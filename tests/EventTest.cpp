@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -106,6 +107,22 @@ TEST(EventTest, ClearAndResetLeaveHeldSubscriptionsHarmless) {
     withEmpty.Raise(1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(withEmpty.SubscriberCount(), 2u);
+}
+
+TEST(EventTest, ASubscriptionOutlivingItsEventLetsGoOfNothing) {
+    Engine::Subscription outlived;
+    Engine::Subscription moved;
+    {
+        auto event = std::make_unique<Engine::Event<int>>();
+        outlived = event->Sink().Subscribe([](int) {});
+        moved = event->Sink().Subscribe([](int) {});
+        EXPECT_TRUE(outlived.IsActive());
+    }
+    EXPECT_FALSE(outlived.IsActive());
+    Engine::Subscription taken = std::move(moved);
+    outlived.Reset();
+    taken = Engine::Subscription();
+    EXPECT_FALSE(taken.IsActive());
 }
 
 }  // namespace
