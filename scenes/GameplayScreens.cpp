@@ -142,10 +142,10 @@ void BuildServiceButtons(GameObject& endGame, UIManager& manager) {
 
 // A switch is two buttons in one place: the "on" one bright, the "off" one grey and struck.
 GameObject& SwitchButton(GameObject& group, const char* name, Vec2 offset, const char* title, bool on) {
-    const Place place{{0.5f, 0.5f}, {200.0f, 180.0f}, offset};
+    const Place place{{0.5f, 0.5f}, {220.0f, 180.0f}, offset};
     Engine::UIButton& button = Button(group, name, place, "", 40.0f, on ? Secondary : Off, on ? White : OffText);
-    Label(button.Owner(), "Title", {{0.5f, 0.68f}, {200.0f, 60.0f}}, title, 40.0f, on ? White : OffText);
-    Label(button.Owner(), "State", {{0.5f, 0.3f}, {200.0f, 60.0f}}, on ? "ON" : "OFF", 48.0f, on ? White : OffText);
+    Label(button.Owner(), "Title", {{0.5f, 0.68f}, {220.0f, 60.0f}}, title, 44.0f, on ? White : OffText);
+    Label(button.Owner(), "State", {{0.5f, 0.3f}, {220.0f, 60.0f}}, on ? "ON" : "OFF", 48.0f, on ? White : OffText);
     return button.Owner();
 }
 
@@ -168,22 +168,20 @@ void BuildSettingButtons(GameObject& endGame, UIManager& manager) {
         void (UIManager::*handler)();
     };
     const Switch switches[] = {
-        {&manager.soundOnBtn, "SoundOnButton", "Sound", -430.0f, true, &UIManager::ToggleSound},
-        {&manager.soundOffBtn, "SoundOffButton", "Sound", -430.0f, false, &UIManager::ToggleSound},
-        {&manager.musicOnBtn, "MusicOnButton", "Music", -215.0f, true, &UIManager::ToggleMusic},
-        {&manager.musicOffBtn, "MusicOffButton", "Music", -215.0f, false, &UIManager::ToggleMusic},
+        {&manager.soundOnBtn, "SoundOnButton", "Sound", -375.0f, true, &UIManager::ToggleSound},
+        {&manager.soundOffBtn, "SoundOffButton", "Sound", -375.0f, false, &UIManager::ToggleSound},
+        {&manager.musicOnBtn, "MusicOnButton", "Music", -125.0f, true, &UIManager::ToggleMusic},
+        {&manager.musicOffBtn, "MusicOffButton", "Music", -125.0f, false, &UIManager::ToggleMusic},
     };
     for (const Switch& s : switches) {
         GameObject& button = SwitchButton(group, s.name, {s.x, 0.0f}, s.title, s.on);
         Bind(*button.GetComponent<Engine::UIButton>(), manager, s.handler);
         *s.field = &button;
     }
-    const Vec2 size{200.0f, 180.0f};
-    Bind(Button(group, "PostButton", {{0.5f, 0.5f}, size}, "Post", 48.0f, Secondary, White), manager,
-         &UIManager::FacebookShareBtn);
-    Bind(Button(group, "RateButton", {{0.5f, 0.5f}, size, {215.0f, 0.0f}}, "Rate", 48.0f, Secondary, White), manager,
+    const Vec2 size{220.0f, 180.0f};
+    Bind(Button(group, "RateButton", {{0.5f, 0.5f}, size, {125.0f, 0.0f}}, "Rate", 48.0f, Secondary, White), manager,
          &UIManager::RateAppBtn);
-    Bind(Button(group, "BackButton", {{0.5f, 0.5f}, size, {430.0f, 0.0f}}, "Back", 48.0f, Primary, PrimaryText), manager,
+    Bind(Button(group, "BackButton", {{0.5f, 0.5f}, size, {375.0f, 0.0f}}, "Back", 52.0f, Primary, PrimaryText), manager,
          &UIManager::BackBtn);
 }
 
@@ -202,6 +200,9 @@ void BuildEndGamePanel(Engine::Scene& scene, UIManager& manager) {
     const Place main{{0.5f, 0.36f}, {660.0f, 200.0f}};
     Engine::UIButton& play = Button(panel, "PlayButton", main, "PLAY", 100.0f, Primary, PrimaryText);
     Bind(play, manager, &UIManager::PlayBtn);
+    // Goes with the play button, so only the start screen teaches the swipes.
+    Label(play.Owner(), "Hint", {{0.5f, 0.0f}, {1000.0f, 90.0f}, {0.0f, -70.0f}}, "Swipe sideways to change lane, up to jump",
+          40.0f, White);
     manager.playBtn = &play.Owner();
     Engine::UIButton& restart = Button(panel, "RestartButton", main, "RESTART", 92.0f, Primary, PrimaryText);
     BindRestart(restart, manager);
@@ -211,8 +212,12 @@ void BuildEndGamePanel(Engine::Scene& scene, UIManager& manager) {
     Engine::UIButton& share = Button(panel, "ShareButton", {{0.5f, 0.25f}, size, {-170.0f, 0.0f}}, "Share", 60.0f, Secondary, White);
     Bind(share, manager, &UIManager::NativeShareBtn);
     manager.shareBtn = &share.Owner();
+    // The feed post goes with the share button, beside it.
+    Bind(Button(share.Owner(), "PostButton", {{1.0f, 0.5f}, size, {20.0f, 0.0f}, {0.0f, 0.5f}}, "Post", 60.0f, Secondary, White),
+         manager, &UIManager::FacebookShareBtn);
+    // Between the restart button and the shot: it shows only when a rewarded video is ready.
     Engine::UIButton& freeCoins =
-        Button(panel, "FreeCoinsButton", {{0.5f, 0.25f}, size, {170.0f, 0.0f}}, "Free coins", 52.0f, Gold, PrimaryText);
+        Button(panel, "FreeCoinsButton", {{0.5f, 0.455f}, {460.0f, 130.0f}}, "Free coins", 56.0f, Gold, PrimaryText);
     Bind(freeCoins, manager, &UIManager::FreeCoinsBtn);
     manager.freeCoinsBtn = &freeCoins.Owner();
 
@@ -248,20 +253,21 @@ void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
 
 void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "RewardedCoins");
-    Fill(panel, Veil);
+    Fill(panel, {Veil.r, Veil.g, Veil.b, 0.85f});
     BlockPointer(panel);
     auto& controller = panel.AddComponent<RewardedCoinsController>();
-    GameObject& burst = Widget(panel, "Sunburst", {{0.5f, 0.55f}, {640.0f, 640.0f}});
-    // Three squares turned against each other read as a star of rays as the whole turns.
-    for (float turn : {0.0f, 30.0f, 60.0f}) {
-        GameObject& ray = Widget(burst, "Rays", {{0.5f, 0.5f}, {640.0f, 640.0f}});
+    Label(panel, "Title", {{0.5f, 0.75f}, {1000.0f, 150.0f}}, "YOU GOT", 110.0f, White);
+    GameObject& burst = Widget(panel, "Sunburst", {{0.5f, 0.52f}, {560.0f, 560.0f}});
+    // Four squares turned against each other read as a star of rays as the whole turns.
+    for (float turn : {0.0f, 22.5f, 45.0f, 67.5f}) {
+        GameObject& ray = Widget(burst, "Rays", {{0.5f, 0.5f}, {560.0f, 560.0f}});
         ray.SetEulerAngles({0.0f, 0.0f, turn});
-        Fill(ray, {1.0f, 0.86f, 0.35f, 0.35f});
+        Fill(ray, {1.0f, 0.86f, 0.35f, 0.3f});
     }
     controller.sunbrust = &burst;
-    Fill(Widget(panel, "Coin", {{0.5f, 0.55f}, {260.0f, 260.0f}}), Gold);
-    controller.coinTxt = &Label(panel, "Count", {{0.5f, 0.55f}, {600.0f, 220.0f}}, "0", 150.0f, PrimaryText);
-    Label(panel, "Caption", {{0.5f, 0.38f}, {900.0f, 120.0f}}, "COINS", 90.0f, White);
+    Fill(Widget(panel, "Coin", {{0.5f, 0.52f}, {300.0f, 300.0f}}), Gold);
+    controller.coinTxt = &Label(panel, "Count", {{0.5f, 0.52f}, {300.0f, 220.0f}}, "0", 150.0f, PrimaryText);
+    Label(panel, "Caption", {{0.5f, 0.3f}, {1000.0f, 130.0f}}, "COINS", 100.0f, Gold);
     manager.rewardedCoinsControl = &controller;
 }
 

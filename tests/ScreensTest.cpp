@@ -276,16 +276,27 @@ TEST_F(ScreensTest, SwitchesShowTheStoredStateAndFlipIt) {
     EXPECT_EQ(Ui().settingAnim->Owner().LocalPosition().x, Engine::UIRect::ReferenceWidth);
 }
 
-TEST_F(ScreensTest, RateAndPostOpenTheirAddresses) {
+TEST_F(ScreensTest, RateShareAndPostReachTheirServices) {
     LoadPlain();
     Tap(*Ui().endGameUI->FindChild("ServicesButtons")->FindChild("SettingsButton"));
     Frames(30);
     Tap(*Ui().settingAnim->Owner().FindChild("RateButton"));
-    Tap(*Ui().settingAnim->Owner().FindChild("PostButton"));
+    // The feed post goes with the share button, which the start screen does not show.
+    Engine::GameObject& post = *Ui().shareBtn->FindChild("PostButton");
+    EXPECT_FALSE(post.ActiveInHierarchy());
+    Tap(*Ui().playBtn);
+    Manager().GameOver();
+    Frames(61);
+    ASSERT_TRUE(post.ActiveInHierarchy());
+    Tap(post);
+    Tap(*Ui().shareBtn);
     const auto& urls = host.App().Urls().openedUrls;
     ASSERT_EQ(urls.size(), 2u);
     EXPECT_EQ(urls[0], ZarvoGames::ShareManager::Instance()->AppUrl());
     EXPECT_EQ(urls[1], ZarvoGames::ShareManager::Instance()->FeedDialogAddress());
+    const auto& shared = host.App().Sharing().shared;
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].subject, "Share Via");
 }
 
 TEST_F(ScreensTest, ASecondScreenManagerReplacesTheFirstAtOnce) {

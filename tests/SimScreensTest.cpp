@@ -78,14 +78,14 @@ TEST(SimScreensTest, TheSummaryListsSharesAndAddresses) {
     SimReport report = Simulate("2 press RateButton\n"  // still off the screen
                            "2 press SettingsButton\n"
                            "40 press RateButton\n"
-                           "41 press PostButton\n"
+                           "41 press PostButton\n"  // only on the game-over panel
                            "42 press musicOnBtn\n",
                            60, false, &lines);
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("frame 2: RateButton is not shown"), std::string::npos) << lines[0];
-    ASSERT_EQ(report.urlsOpened.size(), 2u);
+    EXPECT_NE(lines[1].find("frame 41: PostButton is not shown"), std::string::npos) << lines[1];
+    ASSERT_EQ(report.urlsOpened.size(), 1u);
     EXPECT_NE(report.urlsOpened[0].find("store"), std::string::npos);
-    EXPECT_NE(report.urlsOpened[1].find("/dialog/feed?app_id="), std::string::npos);
     EXPECT_TRUE(report.shares.empty());
     ASSERT_NE(report.music, nullptr);
     EXPECT_STREQ(report.music, "Stopped");

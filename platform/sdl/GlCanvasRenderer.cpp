@@ -86,12 +86,34 @@ void GlCanvasRenderer::DrawWidget(const Engine::Component& widget, const Engine:
     }
 }
 
+namespace {
+// An image turns in the screen's plane with its object and the objects above it (their Euler
+// z, in degrees), about its rectangle's middle.
+float CanvasTurn(const Engine::GameObject& object) {
+    float degrees = 0.0f;
+    for (const Engine::GameObject* node = &object; node != nullptr; node = node->Parent()) {
+        degrees += node->EulerAngles().z;
+    }
+    return degrees;
+}
+}  // namespace
+
 void GlCanvasRenderer::DrawImage(const Engine::UIImage& image, const Engine::UIRect::Rect& rect, bool dimmed) {
     float fill = Engine::Math::Clamp01(image.fillAmount);
     if (fill <= 0.0f || image.color.a <= 0.0f) {
         return;
     }
-    quads.Draw(RectTransform(rect.x, rect.y, rect.width * fill, rect.height), Dim(image.color, dimmed), 0);
+    float turn = CanvasTurn(image.Owner());
+    if (turn == 0.0f) {
+        quads.Draw(RectTransform(rect.x, rect.y, rect.width * fill, rect.height), Dim(image.color, dimmed), 0);
+        return;
+    }
+    Engine::Vec3 middle{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f, 0.0f};
+    Engine::Mat4 turned = canvasProjection * Engine::Mat4::Translation(middle) *
+                          Engine::Mat4::RotationEuler({0.0f, 0.0f, turn}) *
+                          Engine::Mat4::Translation({-rect.width * 0.5f, -rect.height * 0.5f, 0.0f}) *
+                          Engine::Mat4::Scaling({rect.width * fill, rect.height, 1.0f});
+    quads.Draw(turned, Dim(image.color, dimmed), 0);
 }
 
 void GlCanvasRenderer::DrawText(const Engine::UIText& text, const Engine::UIRect::Rect& rect, bool dimmed) {
