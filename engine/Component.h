@@ -36,7 +36,9 @@ protected:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
+    // The default does nothing and says so, so the engine stops calling it. An override must
+    // not call it.
+    virtual void OnFrame() { hasFrameWork = false; }
     virtual void OnColliderEntered(BoxCollider& /*other*/) {}
     virtual void OnDeactivate() {}
     virtual void OnDestroyed() {}
@@ -54,6 +56,7 @@ private:
     bool created = false;
     bool activeNotified = false;
     bool firstFrameDone = false;
+    bool hasFrameWork = true;
     int runningSequences = 0;
 };
 

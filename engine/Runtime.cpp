@@ -163,6 +163,8 @@ void Runtime::RunFrameCalls() {
         Component* component = components[i];
         if (component->firstFrameDone && component->IsActive() && !component->IsDestroyed()) {
             component->OnFrame();
+            // A component without per-frame work leaves the list at the end of the frame.
+            componentsDirty = componentsDirty || !component->hasFrameWork;
         }
     }
 }
@@ -185,7 +187,7 @@ void Runtime::CompactComponents() {
     }
     componentsDirty = false;
     auto destroyed = [](const Component* component) { return component->IsDestroyed(); };
-    std::erase_if(components, destroyed);
+    std::erase_if(components, [](const Component* component) { return component->IsDestroyed() || !component->hasFrameWork; });
     std::erase_if(newComponents, destroyed);
     std::erase_if(firstFramePending, destroyed);
 }
