@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     RegisterGameScenes(runtime);
-    runtime.LoadSceneNow(SceneNames::Gameplay);
+    runtime.LoadSceneNow(options->scene);
     return run.Run();
 }

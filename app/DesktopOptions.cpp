@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "scenes/GameScenes.h"
+
 namespace {
 bool ParseUnsigned(std::string_view text, uint64_t& value) {
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -57,6 +59,9 @@ std::string DesktopOptions::Help() {
            "  --script FILE         scripted input, the runners' input-script format (default: none)\n"
            "  --screenshot FILE.png save the last frame; needs --frames (default: none)\n"
            "  --report FILE         write a JSON report of the run at the end (default: none)\n"
+           "  --scene NAME          the scene to open with: " +
+           GameSceneNames() +
+           " (default: " + SceneNames::Gameplay + ")\n"
            "  --help                print this and exit\n";
 }
 
@@ -101,6 +106,9 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
             options.screenshotPath = value;
         } else if (option == "--report") {
             options.reportPath = value;
+        } else if (option == "--scene") {
+            ok = IsGameScene(value);
+            options.scene = value;
         } else {
             error = "unknown option " + option + " (see --help)";
             return std::nullopt;

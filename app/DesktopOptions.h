@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Image.h"
+#include "flow/GameNames.h"
 #include "platform/sdl/DesktopApp.h"
 
 // The desktop app's command line. Without options it is the game as a player starts it; the
@@ -21,6 +22,7 @@ struct DesktopOptions {
     std::string scriptPath;
     std::string screenshotPath;
     std::string reportPath;
+    std::string scene = SceneNames::Gameplay;  // the scene the app opens with
     bool helpRequested = false;
 
     // Empty with `error` set (one line) when an option is unknown or its value is bad.

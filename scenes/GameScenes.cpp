@@ -5,6 +5,7 @@
 
 #include "engine/Runtime.h"
 #include "flow/GameNames.h"
+#include "scenes/CharacterScene.h"
 #include "scenes/GameplayScene.h"
 
 namespace {
@@ -14,9 +15,9 @@ struct GameScene {
     void (*build)(Engine::Scene& scene);
 };
 
-// CALL SITE (character carousel): the "Character" scene joins this table when it lands.
 constexpr GameScene gameScenes[] = {
     {SceneNames::Gameplay, BuildGameplayScene},
+    {SceneNames::Character, BuildCharacterScene},
 };
 
 }  // namespace

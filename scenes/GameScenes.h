@@ -7,7 +7,7 @@ namespace Engine {
 class Runtime;
 }
 
-// Registers the builders of the game's scenes ("Gameplay"; "Character" when it lands).
+// Registers the builders of the game's scenes, "Gameplay" and "Character".
 void RegisterGameScenes(Engine::Runtime& runtime);
 
 // Whether RegisterGameScenes registers a scene by that name, so a tool can refuse a wrong name

@@ -3,24 +3,14 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "scenes/ScreenWidgets.h"
 #include "screens/ButtonBinding.h"
 #include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
 
 namespace {
 
-// One colour scheme over the track's pale blue ground and red obstacles: deep navy panels, a
-// warm yellow for the main action, a sky blue for the others, grey for what is switched off.
-constexpr Engine::Rgba Panel{0.06f, 0.09f, 0.22f, 0.82f};
-constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.55f};
-constexpr Engine::Rgba Primary{1.0f, 0.74f, 0.2f, 1.0f};
-constexpr Engine::Rgba PrimaryText{0.13f, 0.1f, 0.22f, 1.0f};
-constexpr Engine::Rgba Secondary{0.2f, 0.6f, 0.86f, 1.0f};
-constexpr Engine::Rgba Warning{0.92f, 0.36f, 0.36f, 1.0f};
-constexpr Engine::Rgba Off{0.33f, 0.35f, 0.4f, 1.0f};
-constexpr Engine::Rgba OffText{0.68f, 0.69f, 0.72f, 1.0f};
-constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.22f, 1.0f};
+using namespace ScreenWidgets;
 
 // The restart waits this long, so its click is heard before the scene goes.
 constexpr float RestartDelay = 0.25f;
@@ -30,57 +20,6 @@ constexpr float SlideSeconds = 0.3f;
 
 using Engine::GameObject;
 using Engine::Vec2;
-
-struct Place {
-    Vec2 anchor{0.5f, 0.5f};
-    Vec2 size{100.0f, 100.0f};
-    Vec2 offset{};
-    Vec2 pivot{0.5f, 0.5f};
-};
-
-constexpr Place FullScreen{{0.5f, 0.5f}, {Engine::UIRect::ReferenceWidth, Engine::UIRect::ReferenceHeight}};
-
-GameObject& Widget(GameObject& parent, const char* name, const Place& place) {
-    GameObject& object = parent.CreateChild(name);
-    auto& rect = object.AddComponent<Engine::UIRect>();
-    rect.anchor = place.anchor;
-    rect.size = place.size;
-    rect.offset = place.offset;
-    rect.pivot = place.pivot;
-    return object;
-}
-
-GameObject& Root(Engine::Scene& scene, const char* name) {
-    GameObject& object = scene.CreateObject(name);
-    auto& rect = object.AddComponent<Engine::UIRect>();
-    rect.size = FullScreen.size;
-    return object;
-}
-
-Engine::UIImage& Fill(GameObject& object, Engine::Rgba color) {
-    auto& image = object.AddComponent<Engine::UIImage>();
-    image.color = color;
-    return image;
-}
-
-Engine::UIText& Label(GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
-                      Engine::Rgba color) {
-    auto& label = Widget(parent, name, place).AddComponent<Engine::UIText>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = color;
-    return label;
-}
-
-// A filled button with a centred label.
-Engine::UIButton& Button(GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
-                         Engine::Rgba color, Engine::Rgba textColor) {
-    GameObject& object = Widget(parent, name, place);
-    Fill(object, color);
-    auto& button = object.AddComponent<Engine::UIButton>();
-    Label(object, "Label", {{0.5f, 0.5f}, place.size}, text, fontSize, textColor);
-    return button;
-}
 
 // A full-screen panel takes the taps that land on it, as its picture covers what is beneath:
 // a button under it cannot be pressed through it.

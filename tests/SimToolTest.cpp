@@ -71,7 +71,7 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"--dt", "nan"}, "--dt takes"},
         {{"--dt", "inf"}, "--dt takes"},
         {{"--dt", "2"}, "--dt takes"},
-        {{"--scene", "Nope"}, "--scene takes the name of a scene (Gameplay), not \"Nope\""},
+        {{"--scene", "Nope"}, "--scene takes the name of a scene (Gameplay, Character), not \"Nope\""},
         {{"--data-dir", ""}, "--data-dir takes a folder"},
         {{"--input", folder.File("missing.txt")}, "cannot read the input script"},
         {{"--input", folder.Path()}, "is a directory"},

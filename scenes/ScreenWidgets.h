@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+// The pieces both scenes' screens are laid out with, on the portrait 1080x1920 canvas, and
+// their one colour scheme.
+namespace ScreenWidgets {
+
+// Over the track's pale blue ground and red obstacles: deep navy panels, a warm yellow for the
+// main action, a sky blue for the others, grey for what is switched off.
+constexpr Engine::Rgba Panel{0.06f, 0.09f, 0.22f, 0.82f};
+constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.55f};
+constexpr Engine::Rgba Primary{1.0f, 0.74f, 0.2f, 1.0f};
+constexpr Engine::Rgba PrimaryText{0.13f, 0.1f, 0.22f, 1.0f};
+constexpr Engine::Rgba Secondary{0.2f, 0.6f, 0.86f, 1.0f};
+constexpr Engine::Rgba Warning{0.92f, 0.36f, 0.36f, 1.0f};
+constexpr Engine::Rgba Off{0.33f, 0.35f, 0.4f, 1.0f};
+constexpr Engine::Rgba OffText{0.68f, 0.69f, 0.72f, 1.0f};
+constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.22f, 1.0f};
+
+struct Place {
+    Engine::Vec2 anchor{0.5f, 0.5f};
+    Engine::Vec2 size{100.0f, 100.0f};
+    Engine::Vec2 offset{};
+    Engine::Vec2 pivot{0.5f, 0.5f};
+};
+
+constexpr Place FullScreen{{0.5f, 0.5f}, {Engine::UIRect::ReferenceWidth, Engine::UIRect::ReferenceHeight}};
+
+Engine::GameObject& Widget(Engine::GameObject& parent, const char* name, const Place& place);
+// A root covering the whole canvas.
+Engine::GameObject& Root(Engine::Scene& scene, const char* name);
+Engine::UIImage& Fill(Engine::GameObject& object, Engine::Rgba color);
+Engine::UIText& Label(Engine::GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
+                      Engine::Rgba color);
+// A filled button with a centred label.
+Engine::UIButton& Button(Engine::GameObject& parent, const char* name, const Place& place, const char* text,
+                         float fontSize, Engine::Rgba color, Engine::Rgba textColor);
+
+}  // namespace ScreenWidgets
