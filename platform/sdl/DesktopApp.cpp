@@ -7,7 +7,7 @@
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/GlScreenCapture.h"
-#include "platform/sdl/LogShareSheet.h"
+#include "platform/sdl/SdlShareSheet.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
@@ -41,7 +41,7 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     audio = audioOutput.get();
     runtime.Platform().audioOutput.Replace(std::move(audioOutput));
     runtime.Platform().urlOpener.Replace(std::make_unique<SdlUrlOpener>());
-    runtime.Platform().shareSheet.Replace(std::make_unique<LogShareSheet>());
+    runtime.Platform().shareSheet.Replace(std::make_unique<SdlShareSheet>());
 }
 
 DesktopApp::~DesktopApp() {
