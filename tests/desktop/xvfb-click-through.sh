@@ -2,7 +2,7 @@
 # Clicks through the real desktop game in a virtual X screen, with the mouse alone: the start
 # screen's play button, the pause button, the resume button and its countdown, a death (the
 # ball runs straight into the track's obstacles), the game-over panel with the death shot, and
-# the restart button, which starts the next run at once. With seed 1 the straight run meets an
+# the restart button, which starts the next run at once. Then the same with the keyboard alone. With seed 1 the straight run meets an
 # obstacle a few seconds after the resume; the frame counts leave room for that and no more, as
 # every frame is drawn in software.
 #
@@ -73,5 +73,19 @@ again=$(states "$work/restart.json")
 echo "states: $again"
 check "the restart starts the next run at once: $again" \
   '[[ "$again" == "Prepare Playing Pause Playing GameOver Prepare Playing "* ]]'
+
+# 3. The keyboard alone: Space plays, Escape pauses, P resumes, Enter restarts (during the run
+# Enter means nothing, so it can be pressed early).
+{
+  echo "20 key Space"
+  echo "80 key Escape"
+  echo "120 key P"
+  for frame in $(seq 400 30 700); do echo "$frame key Return"; done
+} >"$work/keys.txt"
+play keys 760
+keyed=$(states "$work/keys.json")
+echo "states: $keyed"
+check "the keys play, pause, resume and restart: $keyed" \
+  '[[ "$keyed" == "Prepare Playing Pause Playing GameOver Prepare Playing "* ]]'
 
 exit $((failures > 0))
