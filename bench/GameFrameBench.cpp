@@ -21,9 +21,8 @@ namespace {
 
 constexpr int WarmUpFrames = 120;
 constexpr int EndlessPlatforms = 1000000;
-// The scene lays 3 empty and 6 more platforms (4 objects each) beside 18 other objects: 54.
-// With 33 more it keeps 36 platforms laid, 162 objects, three times as many, standing in for
-// the obstacles, coins and magnets that will fill today's platforms.
+// The scene lays 3 empty and 6 more platforms; with 33 more it keeps 36 platforms laid, with
+// their content, about three times the objects of the scene's own track.
 constexpr int TodaysFirstPlatforms = 6;
 constexpr int TripledFirstPlatforms = 33;
 
