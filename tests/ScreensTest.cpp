@@ -228,6 +228,27 @@ TEST_F(ScreensTest, ReviveAndSkipEndTheCountdownWithoutASecondGameOver) {
     }
 }
 
+TEST_F(ScreensTest, FullScreenPanelsTakeTheTapsMeantForTheButtonsBeneath) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    Manager().Revive();
+    Frames(62);
+    ASSERT_TRUE(Shown(Ui().reviveUI));
+    ASSERT_TRUE(Ui().pauseBtn->ActiveInHierarchy());
+    Tap(*Ui().pauseBtn);  // under the revive panel
+    EXPECT_EQ(Manager().GetGameState(), GameState::Revive);
+    EXPECT_TRUE(Shown(Ui().pauseBtn));
+
+    Tap(*Ui().reviveUI->FindChild("SkipButton"));
+    Frames(61);
+    Ui().StartReward(0.0f, 5);
+    Frames(1);
+    ASSERT_TRUE(Shown(&Ui().rewardedCoinsControl->Owner()));
+    Tap(*Ui().restartBtn);  // under the reward panel
+    Frames(30);
+    EXPECT_EQ(Runtime().SceneLoadCount(), 1u);
+}
+
 TEST_F(ScreensTest, TheFadeReachesFullOpacityAtOneSecondAndStays) {
     LoadPlain();
     Ui().panelImage->color = {0.2f, 0.3f, 0.4f, 0.7f};
