@@ -4,6 +4,9 @@
 #include "player/PlayerController.h"
 
 void DesktopGameControls::OnAction(Desktop::DesktopAction action) {
+    if (carouselKeys.OnAction(action)) {
+        return;
+    }
     if (!keys.OnAction(action)) {
         swipes.Request(action);
     }
@@ -15,7 +18,16 @@ void DesktopGameControls::OnPointerReleased() {}
 void DesktopGameControls::OnFocusLost() { keys.OnFocusLost(); }
 
 std::optional<Engine::PointerState> DesktopGameControls::SyntheticPointer(bool realPointerBusy) {
-    // A key's swipe waits while a real finger or mouse button is down, and the other way round.
+    // A key's drag or swipe waits while a real finger or mouse button is down, and the other way
+    // round.
+    if (CarouselKeys::ActiveCarousel() != nullptr) {
+        swipes.Clear();
+        if (realPointerBusy && !carouselKeys.Busy()) {
+            return std::nullopt;
+        }
+        return carouselKeys.NextPointer();
+    }
+    carouselKeys.Clear();
     if (realPointerBusy && !swipes.Busy()) {
         return std::nullopt;
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/ButtonKeys.h"
+#include "app/CarouselKeys.h"
 #include "app/SwipeSynthesizer.h"
 #include "platform/sdl/GameControls.h"
 
 // What keys, buttons and clicks mean to the game on the desktop: starting, pausing and
-// restarting by pressing the screens' shown buttons, and side steps and jumps as the swipes a
-// finger would make on the ball's measuring plane.
+// restarting by pressing the screens' shown buttons, side steps and jumps as the swipes a
+// finger would make on the ball's measuring plane, and in the character scene the carousel's
+// drags and buttons.
 class DesktopGameControls final : public Desktop::GameControls {
 public:
     // Swipes are drawn near the lower middle of the screen, where a thumb would make them.
@@ -21,5 +23,6 @@ public:
 
 private:
     ButtonKeys keys;
+    CarouselKeys carouselKeys;
     SwipeSynthesizer swipes;
 };

@@ -43,7 +43,8 @@ bool Shown(const Engine::UIButton& button) {
 Engine::UIButton* Find(std::string_view name) {
     UIManager* ui = UIManager::Instance();
     if (ui == nullptr) {
-        return nullptr;
+        // The character scene has no screen manager: its buttons go by their objects' names.
+        return ButtonOn(Engine::Runtime::Current().ActiveScene().Find(name));
     }
     struct Field {
         std::string_view name;

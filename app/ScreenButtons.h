@@ -10,12 +10,13 @@ class UIButton;
 // screen manager's button fields (playBtn, restartBtn, shareBtn, freeCoinsBtn, pauseBtn,
 // unPauseBtn, soundOnBtn, soundOffBtn, musicOnBtn, musicOffBtn, dailyRewardBtn) and the
 // layout's buttons that have no field, by object name (ReviveButton, SkipButton,
-// CharacterButton, SettingsButton, PostButton, RateButton, BackButton).
+// CharacterButton, SettingsButton, PostButton, RateButton, BackButton); in the character scene,
+// which has no screen manager, UnlockButton, SelectButton and BackButton.
 namespace ScreenButtons {
 
 enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
 
-// None when there is no screen manager or no button of that name.
+// None when there is no button of that name.
 Engine::UIButton* Find(std::string_view name);
 // Shown (active, its middle on the screen) and interactable: what a finger needs to press it.
 bool CanPress(std::string_view name);

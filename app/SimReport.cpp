@@ -71,6 +71,36 @@ std::string SimReport::ToJson() const {
     } else {
         json.Null();
     }
+    json.Key("centredCharacter");
+    if (hasCentredCharacter) {
+        json.Int(centredCharacter);
+    } else {
+        json.Null();
+    }
+    json.Key("row").BeginArray();
+    for (const RowCharacter& character : row) {
+        json.BeginObject().Key("name").String(character.name);
+        json.Key("x").Number(character.position.x).Key("y").Number(character.position.y).Key("z").Number(character.position.z);
+        json.Key("scale").Number(character.scale).Key("unlocked").Bool(character.unlocked).EndObject();
+    }
+    json.EndArray();
+    json.Key("carouselPrice");
+    if (hasCarousel && priceShown) {
+        json.String(price);
+    } else {
+        json.Null();
+    }
+    json.Key("carouselButtons").BeginArray();
+    for (const std::string& button : carouselButtons) {
+        json.String(button);
+    }
+    json.EndArray();
+    json.Key("selectedCharacter");
+    if (hasSelectedCharacter) {
+        json.Int(selectedCharacter);
+    } else {
+        json.Null();
+    }
     json.Key("sounds").BeginArray();
     for (const SoundPlay& play : sounds) {
         json.BeginObject().Key("frame").UInt(play.frame).Key("sound").String(play.sound);

@@ -71,6 +71,25 @@ struct SimReport {
     };
     bool hasScreens = false;
     Screens screens;
+    // The character scene's carousel, when the scene has one: its row in roster order, the
+    // centred character's number (none with an empty roster), the price it shows (none while
+    // hidden) and the buttons shown, of UnlockButton, SelectButton and BackButton.
+    struct RowCharacter {
+        std::string name;
+        Engine::Vec3 position;
+        float scale;
+        bool unlocked;
+    };
+    bool hasCarousel = false;
+    bool hasCentredCharacter = false;
+    int centredCharacter = 0;
+    std::vector<RowCharacter> row;
+    bool priceShown = false;
+    std::string price;
+    std::vector<std::string> carouselButtons;
+    // The stored selection as the roster reads it, when there is a roster.
+    bool hasSelectedCharacter = false;
+    int selectedCharacter = 0;
     std::vector<SoundPlay> sounds;
     // The music's PlayingState by name, or none without a sound manager.
     const char* music = nullptr;

@@ -13,7 +13,11 @@
 #include "platform/headless/RecordingAudioOutput.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "player/PlayerController.h"
+#include "scenes/CharacterScene.h"
 #include "scenes/GameScenes.h"
+#include "screens/CharacterInfo.h"
+#include "screens/CharacterManager.h"
+#include "screens/CharacterScroller.h"
 #include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
 #include "services/CoinManager.h"
@@ -120,6 +124,44 @@ void SnapshotScreens(SimReport& report) {
     report.screens.dailyRewardText = ui->dailyRewardText->text;
 }
 
+CharacterScroller* FindCarousel(Engine::Runtime& runtime) {
+    Engine::GameObject* object = runtime.ActiveScene().Find(CarouselObjectName);
+    return object != nullptr ? object->GetComponent<CharacterScroller>() : nullptr;
+}
+
+// A carousel whose scene loaded on the last frame has not laid out its row yet: it is left out.
+void SnapshotCarousel(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport& report) {
+    if (const CharacterManager* roster = CharacterManager::Instance()) {
+        report.hasSelectedCharacter = true;
+        report.selectedCharacter = roster->SelectedIndex();
+    }
+    CharacterScroller* carousel = sceneJustLoaded ? nullptr : FindCarousel(runtime);
+    if (carousel == nullptr) {
+        return;
+    }
+    report.hasCarousel = true;
+    if (const Engine::GameObject* centred = carousel->CurrentCharacter()) {
+        report.hasCentredCharacter = true;
+        report.centredCharacter = centred->GetComponent<CharacterInfo>()->characterSequenceNumber;
+    }
+    for (const Engine::Ref<Engine::GameObject>& character : carousel->Characters()) {
+        if (const Engine::GameObject* live = character.Get()) {
+            const CharacterInfo& info = *live->GetComponent<CharacterInfo>();
+            report.row.push_back({info.characterName, live->Position(), live->LocalScale().x, info.IsUnlocked()});
+        }
+    }
+    report.priceShown = carousel->characterPriceUI->ActiveInHierarchy();
+    report.price = carousel->characterPriceTxt->text;
+    const Engine::GameObject* back = runtime.ActiveScene().Find("BackButton");
+    const std::pair<const char*, const Engine::GameObject*> buttons[] = {
+        {"UnlockButton", carousel->unlockButtonObject}, {"SelectButton", carousel->selectButonObject}, {"BackButton", back}};
+    for (const auto& [name, object] : buttons) {
+        if (object != nullptr && object->ActiveInHierarchy()) {
+            report.carouselButtons.emplace_back(name);
+        }
+    }
+}
+
 void SnapshotDevices(Headless::HeadlessApp& app, SimReport& report) {
     if (ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance()) {
         report.music = ZarvoGames::PlayingStateName(sound->MusicState());
@@ -210,6 +252,7 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     report.framesRun = app.FramesRun();
     Snapshot(app.Runtime(), sceneJustLoaded, report);
     SnapshotScreens(report);
+    SnapshotCarousel(app.Runtime(), sceneJustLoaded, report);
     SnapshotDevices(app, report);
     return report;
 }

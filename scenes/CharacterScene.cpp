@@ -18,6 +18,9 @@ using Engine::Vec2;
 
 // Neighbours close enough to peek in at the screen's edges, so the row reads as one to drag.
 constexpr float RowSpacing = 1.9f;
+// The least gain the designer may give: with neighbours this close, a swipe across the whole
+// screen still passes only a handful of characters.
+constexpr float DragGain = 0.1f;
 // The stage lies under the centred character's lowest point (grown by half); the others hover
 // a little over it.
 constexpr float StageTop = -0.76f;
@@ -129,7 +132,8 @@ void BuildCharacterScene(Engine::Scene& scene) {
     BuildServices(scene);
     BuildCamera(scene);
     BuildStage(scene);
-    auto& carousel = scene.CreateObject("CharacterScroller").AddComponent<CharacterScroller>();
+    auto& carousel = scene.CreateObject(CarouselObjectName).AddComponent<CharacterScroller>();
     carousel.spaceBetweenCharacters = RowSpacing;
+    carousel.scrollingSpeed = DragGain;
     BuildScreen(scene, carousel);
 }
