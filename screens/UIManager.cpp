@@ -70,12 +70,14 @@ void UIManager::UpdateMuteButtons() {
 void UIManager::UpdateCoins() { SetDecimalText(coinsTxt->text, ZarvoGames::CoinManager::Instance()->Coins()); }
 
 void UIManager::UpdateDailyReward() {
-    ZarvoGames::DailyRewardManager* reward = ZarvoGames::DailyRewardManager::Instance();
-    if (reward->CanRewardNow()) {
+    // One reading serves both the test and the caption: each reading asks the device clock and
+    // its time zone, every frame.
+    int64_t left = ZarvoGames::DailyRewardManager::Instance()->TimeUntilNextReward();
+    if (left <= 0) {
         dailyRewardText->text.assign("Grap");
         dailyRewardBtn->interactable = true;
     } else {
-        SetCountdownText(dailyRewardText->text, reward->TimeUntilNextReward());
+        SetCountdownText(dailyRewardText->text, left);
         dailyRewardBtn->interactable = false;
     }
 }
