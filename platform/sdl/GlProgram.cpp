@@ -1,6 +1,6 @@
 #include "platform/sdl/GlProgram.h"
 
-#include <cstdio>
+#include "engine/Log.h"
 
 namespace Desktop {
 
@@ -19,7 +19,7 @@ GLuint GlProgram::Compile(GLenum stage, const char* body) {
     if (ok != GL_TRUE) {
         char log[1024] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "rollway: shader does not compile: %s\n", log);
+        Engine::Log::Warn("shader does not compile: %s", log);
         glDeleteShader(shader);
         return 0;
     }
@@ -45,7 +45,7 @@ GlProgram::GlProgram(const char* vertexBody, const char* fragmentBody) {
     if (ok != GL_TRUE) {
         char log[1024] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "rollway: shaders do not link: %s\n", log);
+        Engine::Log::Warn("shaders do not link: %s", log);
         glDeleteProgram(program);
         program = 0;
     }

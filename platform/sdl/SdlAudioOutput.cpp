@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlAudioOutput.h"
 
-#include <cstdio>
+#include "engine/Log.h"
 
 namespace Desktop {
 
@@ -11,7 +11,7 @@ constexpr Uint16 BufferFrames = 1024;
 
 SdlAudioOutput::SdlAudioOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "rollway: no audio (%s); the game runs silent\n", SDL_GetError());
+        Engine::Log::Warn("no audio (%s); the game runs silent", SDL_GetError());
         return;
     }
     startedAudio = true;
@@ -26,7 +26,7 @@ SdlAudioOutput::SdlAudioOutput() {
     // The rate may differ (the mixer steps through clips to match); format and channels may not.
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        std::fprintf(stderr, "rollway: no audio device (%s); the game runs silent\n", SDL_GetError());
+        Engine::Log::Warn("no audio device (%s); the game runs silent", SDL_GetError());
         return;
     }
     mixer = std::make_unique<AudioMixer>(obtained.freq);

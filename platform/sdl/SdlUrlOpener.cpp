@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include "engine/Log.h"
 
 namespace Desktop {
 
 void SdlUrlOpener::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
-        std::fprintf(stderr, "rollway: cannot open %s (%s)\n", url.c_str(), SDL_GetError());
+        Engine::Log::Warn("cannot open %s (%s)", url.c_str(), SDL_GetError());
     }
 }
 

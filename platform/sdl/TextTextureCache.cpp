@@ -1,8 +1,9 @@
 #include "platform/sdl/TextTextureCache.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+
+#include "engine/Log.h"
 
 namespace Desktop {
 
@@ -14,13 +15,13 @@ constexpr int MaxPixelSize = 512;
 TextTextureCache::TextTextureCache() {
     slots.reserve(Capacity);
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        std::fprintf(stderr, "rollway: SDL_ttf does not start (%s); text is not drawn\n", TTF_GetError());
+        Engine::Log::Warn("SDL_ttf does not start (%s); text is not drawn", TTF_GetError());
         return;
     }
     regular = TTF_OpenFont(RegularFontPath, 32);
     bold = TTF_OpenFont(BoldFontPath, 32);
     if (!HasFonts()) {
-        std::fprintf(stderr, "rollway: the DejaVu fonts are missing (%s); text is not drawn\n", TTF_GetError());
+        Engine::Log::Warn("the DejaVu fonts are missing (%s); text is not drawn", TTF_GetError());
         return;
     }
     // The lines of a several-line text are centred on each other, as the game's labels are.
