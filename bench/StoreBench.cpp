@@ -71,20 +71,35 @@ void BM_StoreFrameWithExplicitFlush(benchmark::State& state) {
 }
 
 // A change, then the second of frames until the schedule flushes it; the iteration's time is
-// the second's longest frame, the one with the flush in it.
+// the second's longest frame, the one with the flush in it. Allocations count every frame, the
+// change and the writer's work included, once the store's four batches (the one being filled,
+// the one handed over, the writer's arrived and waiting ones) have each been sized by a flush.
 void BM_StoreFrameWithScheduledFlush(benchmark::State& state) {
     EmptySceneApp empty;
     Engine::KeyValueStore& store = empty.Store();
     int32_t coins = 0;
-    for (auto _ : state) {
-        store.SetInt("ZARVO_COINS", ++coins);
+    auto secondOfFrames = [&](Bench::FrameAllocations* allocations) {
         double longest = 0;
+        if (allocations != nullptr) allocations->Begin();
+        store.SetInt("ZARVO_COINS", ++coins);
+        store.SetString("ZARVO_SKIN", coins % 2 == 0 ? "a skin with a long enough name" : "another long skin name");
         for (int frame = 0; frame < 62; ++frame) {
             longest = std::max(longest, TimedFrame(empty.app));
         }
-        state.SetIterationTime(longest);
         store.WaitForWriter();
+        if (allocations != nullptr) allocations->End();
+        return longest;
+    };
+    for (int warmUp = 0; warmUp < 4; ++warmUp) {
+        secondOfFrames(nullptr);
     }
+    Bench::FrameAllocations allocations;
+    Bench::AllocationCounter::ArmTrace(true);
+    for (auto _ : state) {
+        state.SetIterationTime(secondOfFrames(&allocations));
+    }
+    Bench::AllocationCounter::ArmTrace(false);
+    state.counters["allocs_per_flushed_second"] = allocations.PerFrame();
 }
 
 // Another process takes the store's write lock, holds it for lockSeconds and ends.

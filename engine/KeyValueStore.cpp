@@ -9,6 +9,8 @@ namespace Engine {
 
 namespace {
 
+constexpr size_t KeyHeadroom = 64;
+
 // Keys may hold line breaks; a report names them on one line.
 std::string OneLine(std::string_view text) {
     std::string line(text);
@@ -29,9 +31,12 @@ KeyValueStore::KeyValueStore(std::string filePath) : filePath(std::move(filePath
         Log::Warn("%s", note.c_str());
     }
     for (auto& [key, value] : opened.values) {
-        slots.emplace(key, Slot{std::move(value)});
+        slots.emplace(key, Slot{std::move(value), static_cast<uint32_t>(slots.size())});
     }
-    writer = std::make_unique<StoreWriter>(std::move(file));
+    // Room for the keys a game adds in play too, so that its first flushes allocate nothing.
+    size_t keyRoom = slots.size() + KeyHeadroom;
+    outgoing.changes.Reserve(keyRoom);
+    writer = std::make_unique<StoreWriter>(std::move(file), keyRoom);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -40,50 +45,68 @@ KeyValueStore::~KeyValueStore() {
     ReadWriterNews();
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return slots.find(key) != slots.end(); }
+bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const {
-    auto found = slots.find(key);
-    if (found == slots.end()) {
+    const Slot* slot = Find(key);
+    if (slot == nullptr) {
         return defaultValue;
     }
-    if (const auto* value = std::get_if<int32_t>(&found->second.value)) {
+    if (const auto* value = std::get_if<int32_t>(&slot->value)) {
         return *value;
     }
-    ReportTypeMismatch(key, found->second, "an int");
+    ReportTypeMismatch(key, *slot, "an int");
     return defaultValue;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto found = slots.find(key);
-    if (found == slots.end()) {
+    const Slot* slot = Find(key);
+    if (slot == nullptr) {
         return std::string(defaultValue);
     }
-    if (const auto* value = std::get_if<std::string>(&found->second.value)) {
+    if (const auto* value = std::get_if<std::string>(&slot->value)) {
         return *value;
     }
-    ReportTypeMismatch(key, found->second, "a string");
+    ReportTypeMismatch(key, *slot, "a string");
     return std::string(defaultValue);
 }
 
 void KeyValueStore::ReadString(std::string_view key, std::string& out, std::string_view defaultValue) const {
-    auto found = slots.find(key);
-    if (found != slots.end()) {
-        if (const auto* value = std::get_if<std::string>(&found->second.value)) {
+    if (const Slot* slot = Find(key)) {
+        if (const auto* value = std::get_if<std::string>(&slot->value)) {
             out.assign(*value);
             return;
         }
-        ReportTypeMismatch(key, found->second, "a string");
+        ReportTypeMismatch(key, *slot, "a string");
     }
     out.assign(defaultValue);
 }
 
 void KeyValueStore::SetInt(std::string_view key, int32_t value) { Store(key, value); }
 
-void KeyValueStore::SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    // A key that already holds a string takes the new text in its own room.
+    auto found = slots.find(key);
+    if (found == slots.end() || !found->second.present) {
+        Store(key, std::string(value));
+        return;
+    }
+    Slot& slot = found->second;
+    auto* text = std::get_if<std::string>(&slot.value);
+    if (text == nullptr) {
+        Store(key, std::string(value));
+        return;
+    }
+    if (*text != value) {
+        text->assign(value);
+        MarkDirty(slot);
+    }
+}
 
 void KeyValueStore::DeleteAll() {
-    slots.clear();
+    for (auto& [key, slot] : slots) {
+        slot = Slot{StoreValue{}, slot.id, false};
+    }
     dirtyCount = 0;
     deleteAllPending = true;
 }
@@ -132,6 +155,9 @@ std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
     std::vector<Entry> entries;
     entries.reserve(slots.size());
     for (const auto& [key, slot] : slots) {
+        if (!slot.present) {
+            continue;
+        }
         if (const auto* number = std::get_if<int32_t>(&slot.value)) {
             entries.push_back({key, true, *number, {}});
         } else {
@@ -145,18 +171,28 @@ std::string KeyValueStore::CorruptFileName(const std::string& path, int64_t loca
     return StoreFile::CorruptFileName(path, localTicks);
 }
 
+const KeyValueStore::Slot* KeyValueStore::Find(std::string_view key) const {
+    auto found = slots.find(key);
+    return found == slots.end() || !found->second.present ? nullptr : &found->second;
+}
+
 void KeyValueStore::Store(std::string_view key, StoreValue value) {
     auto found = slots.find(key);
     if (found == slots.end()) {
-        slots.emplace(std::string(key), Slot{std::move(value), true});
+        slots.emplace(std::string(key), Slot{std::move(value), static_cast<uint32_t>(slots.size()), true, true});
         ++dirtyCount;
         return;
     }
     Slot& slot = found->second;
-    if (slot.value == value) {
+    if (slot.present && slot.value == value) {
         return;
     }
+    slot.present = true;
     slot.value = std::move(value);
+    MarkDirty(slot);
+}
+
+void KeyValueStore::MarkDirty(Slot& slot) {
     slot.typeMismatchReported = false;
     if (!slot.dirty) {
         slot.dirty = true;
@@ -171,18 +207,20 @@ void KeyValueStore::HandOver(bool fullSync) {
     if (dirtyCount == 0 && !deleteAllPending && !writer->HasWork()) {
         return;
     }
-    StoreBatch batch;
-    batch.deleteAll = deleteAllPending;
-    batch.fullSync = fullSync;
+    // The batches take turns here, so each is sized for every key the store has ever seen; only a
+    // new key ever makes one grow.
+    outgoing.changes.Reserve(slots.size());
+    outgoing.deleteAll = deleteAllPending;
+    outgoing.fullSync = fullSync;
     for (auto& [key, slot] : slots) {
         if (slot.dirty) {
-            batch.changes.emplace(key, slot.value);
+            outgoing.changes.Set(slot.id, key, slot.value);
             slot.dirty = false;
         }
     }
     dirtyCount = 0;
     deleteAllPending = false;
-    writer->Hand(std::move(batch));
+    writer->Hand(outgoing);
 }
 
 void KeyValueStore::ReadWriterNews() {
@@ -197,7 +235,11 @@ void KeyValueStore::ReadWriterNews() {
     // Values of a file that could not be read at start; what the game set meanwhile wins.
     if (news.hasValuesFound && !deleteAllPending) {
         for (auto& [key, value] : news.valuesFound) {
-            slots.try_emplace(key, Slot{std::move(value)});
+            auto found = slots.try_emplace(key, Slot{StoreValue{}, static_cast<uint32_t>(slots.size()), false}).first;
+            if (!found->second.present) {
+                found->second.value = std::move(value);
+                found->second.present = true;
+            }
         }
     }
 }

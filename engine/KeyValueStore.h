@@ -73,13 +73,19 @@ public:
     static std::string CorruptFileName(const std::string& path, int64_t localTicks);
 
 private:
+    // A key keeps its slot for the store's life, also through DeleteAll (absent then), so
+    // that batches handed to the writer can name it by its id and its text without a copy.
     struct Slot {
         StoreValue value;
+        uint32_t id = 0;
+        bool present = true;
         bool dirty = false;
         mutable bool typeMismatchReported = false;
     };
 
+    const Slot* Find(std::string_view key) const;
     void Store(std::string_view key, StoreValue value);
+    void MarkDirty(Slot& slot);
     void HandOver(bool fullSync);
     bool NeedsAFlush() const;
     void ReadWriterNews();
@@ -87,6 +93,7 @@ private:
 
     std::string filePath;
     std::map<std::string, Slot, std::less<>> slots;
+    StoreBatch outgoing;  // filled at each hand-over, its storage kept for the next
     std::unique_ptr<StoreWriter> writer;
     size_t dirtyCount = 0;
     bool deleteAllPending = false;

@@ -468,8 +468,8 @@ int StoreFile::WriteChanges(const StoreBatch& batch) {
     if (resultCode == SQLITE_OK && batch.deleteAll) {
         resultCode = Run(statements.deleteAll);
     }
-    for (auto change = batch.changes.begin(); resultCode == SQLITE_OK && change != batch.changes.end(); ++change) {
-        resultCode = WriteValue(change->first, change->second);
+    for (size_t index = 0; resultCode == SQLITE_OK && index < batch.changes.Size(); ++index) {
+        resultCode = WriteValue(*batch.changes[index].key, batch.changes[index].value);
     }
     return resultCode == SQLITE_OK ? Run(statements.commit) : resultCode;
 }

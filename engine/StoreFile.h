@@ -1,25 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "engine/StoreChanges.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace Engine {
-
-using StoreValue = std::variant<int32_t, std::string>;
-using StoreValues = std::map<std::string, StoreValue, std::less<>>;
-
-// The changes of one flush: written in one transaction, all or nothing.
-struct StoreBatch {
-    bool deleteAll = false;
-    StoreValues changes;
-    bool fullSync = false;  // an explicit flush; a scheduled one rides on the log's ordering
-};
 
 // The SQLite file behind the key-value store: opening it with its layout and integrity checks,
 // the journal mode, moving a bad file aside with its sidecar files, and writing one batch. It never

@@ -7,39 +7,19 @@
 
 namespace Engine {
 
-namespace {
-
-// Later changes of the same key replace earlier ones; a delete-all drops what came before it.
-void MergeInto(StoreBatch& into, StoreBatch& from) {
-    if (from.deleteAll) {
-        into.changes.clear();
-        into.deleteAll = true;
+StoreWriter::StoreWriter(std::unique_ptr<StoreFile> file, size_t keyRoom) : file(std::move(file)) {
+    for (StoreBatch* batch : {&incoming, &arrived, &waiting}) {
+        batch->changes.Reserve(keyRoom);
     }
-    if (into.changes.empty()) {
-        into.changes.swap(from.changes);
-    } else {
-        for (auto& [key, value] : from.changes) {
-            into.changes.insert_or_assign(key, std::move(value));
-        }
-    }
-    into.fullSync = into.fullSync || from.fullSync;
-    from = StoreBatch{};
-}
-
-bool IsEmpty(const StoreBatch& batch) { return !batch.deleteAll && batch.changes.empty(); }
-
-}  // namespace
-
-StoreWriter::StoreWriter(std::unique_ptr<StoreFile> file) : file(std::move(file)) {
     thread = std::thread([this] { Run(); });
 }
 
 StoreWriter::~StoreWriter() { Stop(); }
 
-void StoreWriter::Hand(StoreBatch&& batch) {
+void StoreWriter::Hand(StoreBatch& batch) {
     {
         std::lock_guard lock(mutex);
-        MergeInto(incoming, batch);
+        incoming.TakeFrom(batch);
         ++handed;
         hasWork.store(true, std::memory_order_release);
     }
@@ -83,7 +63,6 @@ static void RunBehindTheFrame() {
 
 void StoreWriter::Run() {
     RunBehindTheFrame();
-    StoreBatch waiting;  // what failed to reach the file so far, with everything handed since
     for (;;) {
         uint64_t target = 0;
         bool last = false;
@@ -92,35 +71,32 @@ void StoreWriter::Run() {
             wake.wait(lock, [&] { return handed > done; });
             target = handed;
             last = stopping;
-            StoreBatch arrived;
-            arrived.changes.swap(incoming.changes);
-            arrived.deleteAll = std::exchange(incoming.deleteAll, false);
-            arrived.fullSync = std::exchange(incoming.fullSync, false);
+            arrived.TakeFrom(incoming);
             lock.unlock();
-            MergeInto(waiting, arrived);
+            waiting.TakeFrom(arrived);
         }
-        WriteWaiting(waiting);
+        WriteWaiting();
         {
             std::lock_guard lock(mutex);
             done = target;
-            failed.store(!IsEmpty(waiting), std::memory_order_release);
-            if (IsEmpty(waiting) && IsEmpty(incoming)) {
+            failed.store(!waiting.Empty(), std::memory_order_release);
+            if (waiting.Empty() && incoming.Empty()) {
                 hasWork.store(false, std::memory_order_release);
             }
         }
         tried.notify_all();
         if (last) {
-            if (!IsEmpty(waiting)) {
+            if (!waiting.Empty()) {
                 Tell("store '" + file->Path() + "' could not save its last " +
-                     std::to_string(waiting.changes.size() + (waiting.deleteAll ? 1 : 0)) + " changes before quitting");
+                     std::to_string(waiting.changes.Size() + (waiting.deleteAll ? 1 : 0)) + " changes before quitting");
             }
             return;
         }
     }
 }
 
-void StoreWriter::WriteWaiting(StoreBatch& waiting) {
-    if (IsEmpty(waiting)) {
+void StoreWriter::WriteWaiting() {
+    if (waiting.Empty()) {
         return;
     }
     StoreFile::Written written = file->Write(waiting);
@@ -135,7 +111,7 @@ void StoreWriter::WriteWaiting(StoreBatch& waiting) {
         if (written.reopened) {
             Tell("store '" + file->Path() + "' can be written again; saving");
         }
-        waiting = StoreBatch{};
+        waiting.Clear();
         reportedErrors.reset();
         return;
     }

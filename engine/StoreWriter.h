@@ -26,15 +26,17 @@ public:
         bool hasValuesFound = false;
     };
 
-    explicit StoreWriter(std::unique_ptr<StoreFile> file);
+    // keyRoom: how many keys its batches have room for from the start.
+    StoreWriter(std::unique_ptr<StoreFile> file, size_t keyRoom);
     // Drains: the last handed batch gets its write before the thread ends.
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
     // Merges the batch into what waits to be written and wakes the writer; with an empty batch
-    // it only asks for another try of what failed.
-    void Hand(StoreBatch&& batch);
+    // it only asks for another try of what failed. The batch is left empty, with its storage
+    // kept for the next one.
+    void Hand(StoreBatch& batch);
     // True while anything handed over is not yet in the file.
     bool HasWork() const { return hasWork.load(std::memory_order_acquire); }
     // True when the last try failed and nothing is being tried now: the store schedules a retry.
@@ -48,7 +50,7 @@ public:
 
 private:
     void Run();
-    void WriteWaiting(StoreBatch& waiting);
+    void WriteWaiting();
     void Tell(std::string line);
 
     std::unique_ptr<StoreFile> file;
@@ -56,6 +58,9 @@ private:
     std::condition_variable wake;
     std::condition_variable tried;
     StoreBatch incoming;
+    // Writer thread only; kept across writes, so that their storage is reused.
+    StoreBatch arrived;
+    StoreBatch waiting;  // what failed to reach the file so far, with everything handed since
     uint64_t handed = 0;
     uint64_t done = 0;
     bool stopping = false;

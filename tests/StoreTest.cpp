@@ -169,6 +169,28 @@ TEST_F(StoreTest, DeleteAllClearsTheFileToo) {
     EXPECT_TRUE(KeyValueStore(StorePath()).Entries().empty());
 }
 
+// Keys keep their place through a delete-all; only the ones set again may come back.
+TEST_F(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
+    {
+        KeyValueStore store(StorePath());
+        store.SetInt("coins", 1);
+        store.SetString("name", "Ada");
+        store.SetInt("level", 4);
+        store.Flush();
+        store.DeleteAll();
+        EXPECT_FALSE(store.HasKey("name"));
+        EXPECT_EQ(store.GetString("name", "none"), "none");
+        store.SetInt("coins", 1);  // the value it had before the delete-all
+        store.SetString("level", "five");
+        EXPECT_EQ(store.Entries().size(), 2u);
+    }
+    KeyValueStore store(StorePath());
+    ASSERT_EQ(store.Entries().size(), 2u);
+    EXPECT_EQ(store.GetInt("coins"), 1);
+    EXPECT_EQ(store.GetString("level"), "five");
+    EXPECT_FALSE(store.HasKey("name"));
+}
+
 TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
     struct Step {
         double time;
