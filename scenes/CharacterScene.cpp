@@ -21,6 +21,8 @@ constexpr float RowSpacing = 1.9f;
 // The least gain the designer may give: with neighbours this close, a swipe across the whole
 // screen still passes only a handful of characters.
 constexpr float DragGain = 0.1f;
+// Dark enough to read as not yours, light enough that the pattern shows through.
+constexpr Engine::Rgba LockedTint{0.26f, 0.28f, 0.38f, 1.0f};
 // The stage lies under the centred character's lowest point (grown by half); the others hover
 // a little over it.
 constexpr float StageTop = -0.76f;
@@ -119,8 +121,8 @@ void BuildScreen(Engine::Scene& scene, CharacterScroller& carousel) {
     auto& naming = screen.AddComponent<CentredCharacterName>();
     naming.carousel = &carousel;
     naming.nameTxt = &name;
-    Label(screen, "Hint", {{0.5f, 0.73f}, {900.0f, 60.0f}}, "Drag sideways to see the others", 40.0f,
-          {1.0f, 1.0f, 1.0f, 0.8f});
+    Label(screen, "Hint", {{0.5f, 0.73f}, {900.0f, 60.0f}}, "Drag sideways to see the others", 44.0f,
+          PrimaryText);
     BuildCoinCounter(screen, carousel);
     BuildPriceDisplay(screen, carousel);
     BuildButtons(screen, carousel);
@@ -135,5 +137,6 @@ void BuildCharacterScene(Engine::Scene& scene) {
     auto& carousel = scene.CreateObject(CarouselObjectName).AddComponent<CharacterScroller>();
     carousel.spaceBetweenCharacters = RowSpacing;
     carousel.scrollingSpeed = DragGain;
+    carousel.lockedColor = LockedTint;
     BuildScreen(scene, carousel);
 }
