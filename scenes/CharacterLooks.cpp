@@ -127,7 +127,7 @@ Engine::Mesh Ringo(std::string name) {
     // A flat band tipped about the forward axis, so it reads as a ring from in front.
     constexpr Rgba RingColor{0.55f, 0.85f, 1.0f, 1.0f};
     constexpr int Segments = 40;
-    auto tipped = [Tilt](float radius, float angle) {
+    auto tipped = [](float radius, float angle) {
         Vec3 flat{radius * std::cos(angle), 0.0f, radius * std::sin(angle)};
         return Vec3{flat.x * std::cos(Tilt), flat.x * std::sin(Tilt), flat.z};
     };
