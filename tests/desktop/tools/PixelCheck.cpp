@@ -12,7 +12,7 @@
 #include "engine/Image.h"
 
 int main(int argc, char** argv) {
-    if (argc < 9 || (argc - 2) % 6 != 0) {
+    if (argc < 8 || (argc - 2) % 6 != 0) {
         std::fputs("usage: rollway-pixel-check SHOT.png NAME X Y R G B [NAME X Y R G B ...]\n", stderr);
         return 2;
     }
