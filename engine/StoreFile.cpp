@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "engine/Clock.h"
 
@@ -26,13 +28,17 @@ constexpr const char* CreateSql =
     "CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value NOT NULL CHECK (typeof(value) = "
     "'text' OR (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))) WITHOUT ROWID";
 
-// Rides out a second process creating or checking the same file at start. Only the start-up
-// open and the writer thread ever wait on a lock, never a frame.
+// Rides out a second process checking the same file at start. Only the start-up open and the
+// writer thread ever wait on a lock, never a frame.
 constexpr int OpenBusyTimeoutMilliseconds = 500;
+// A file another process is creating is locked through the creation's disk syncs, which a busy
+// disk can stretch past a second; it is finished soon, so it is worth waiting for.
+constexpr int CreationBusyTimeoutMilliseconds = 5000;
 // A read-only try after a busy open; a lock that blocks reading too will not go soon.
 constexpr int ReadBusyTimeoutMilliseconds = 200;
-// A write that finds the file busy gives up soon; the store retries it a second later anyway.
-constexpr int WriteBusyTimeoutMilliseconds = 100;
+// The writer thread may wait on another process's write (its disk sync can take long on a busy
+// disk) without touching a frame; past this the store retries a second later anyway.
+constexpr int WriteBusyTimeoutMilliseconds = 1000;
 
 using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
@@ -102,6 +108,20 @@ bool HoldsSomethingElse(const std::string& path) {
     return count > 0 && std::memcmp(start, Header, sizeof Header) != 0;
 }
 
+// True for a path with no finished store yet: missing, shorter than a header, or not yet switched
+// to the write-ahead log (header bytes 18 and 19), which every store does as it is created.
+bool BeingCreated(const std::string& path) {
+    unsigned char header[20] = {};
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return true;
+    }
+    struct stat info {};
+    ssize_t count = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? pread(fd, header, sizeof header, 0) : 0;
+    close(fd);
+    return count < static_cast<ssize_t>(sizeof header) || header[18] != 2 || header[19] != 2;
+}
+
 bool PathTaken(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
@@ -149,7 +169,7 @@ StoreFile::Opened StoreFile::Open() {
         return opened;
     }
     Step step = HoldsSomethingElse(path) ? Step{Verdict::NotAStore, "not an SQLite file"}
-                                         : OpenForWriting(opened.values, OpenBusyTimeoutMilliseconds);
+                                         : OpenForWriting(opened.values, OpenBusyTimeout());
     if (step.verdict == Verdict::Unavailable || step.verdict == Verdict::Busy) {
         Close();
         opened.values.clear();
@@ -183,7 +203,7 @@ StoreFile::Opened StoreFile::Open() {
         }
         opened.notes.push_back("store '" + path + "' was not a valid store (" + step.reason + "); moved it to '" +
                                movedTo + "' and started empty");
-        step = OpenForWriting(opened.values, OpenBusyTimeoutMilliseconds);
+        step = OpenForWriting(opened.values, OpenBusyTimeout());
         if (step.verdict != Verdict::Ready) {
             Close();
             opened.values.clear();
@@ -198,6 +218,10 @@ StoreFile::Opened StoreFile::Open() {
     access = Access::Writable;
     opened.access = access;
     return opened;
+}
+
+int StoreFile::OpenBusyTimeout() const {
+    return BeingCreated(path) ? CreationBusyTimeoutMilliseconds : OpenBusyTimeoutMilliseconds;
 }
 
 StoreFile::Written StoreFile::Write(const StoreBatch& batch) {
@@ -389,16 +413,35 @@ StoreFile::Step StoreFile::LoadEntries(StoreValues& values) {
     return {};
 }
 
+// The journal mode now in use, or why it could not be chosen. The switch takes the whole file for
+// a moment, and a second process opening it at once can refuse it past the busy timeout (SQLite
+// does not wait where waiting could deadlock), so a busy refusal is tried again for a while.
+std::string StoreFile::SwitchToTheLog() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CreationBusyTimeoutMilliseconds);
+    for (;;) {
+        int resultCode = SQLITE_OK;
+        StatementPtr mode = PrepareOnce(db, "PRAGMA journal_mode = WAL", resultCode);
+        if (resultCode == SQLITE_OK) {
+            resultCode = sqlite3_step(mode.get());
+        }
+        if (resultCode == SQLITE_ROW) {
+            return ColumnText(mode.get(), 0);
+        }
+        int primary = resultCode & 0xff;
+        bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        if (!busy || std::chrono::steady_clock::now() >= deadline) {
+            return sqlite3_errmsg(db);
+        }
+        mode.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Ready with a reason when the store works but the caller should say how.
 StoreFile::Step StoreFile::ConfigureJournal() {
     // WAL appends each commit to the log, so a kill at any moment leaves the last committed state;
     // with NORMAL sync the log reaches the disk at checkpoints, which an app crash cannot undo.
-    int resultCode = SQLITE_OK;
-    StatementPtr mode = PrepareOnce(db, "PRAGMA journal_mode = WAL", resultCode);
-    if (resultCode == SQLITE_OK) {
-        resultCode = sqlite3_step(mode.get());
-    }
-    std::string chosen = resultCode == SQLITE_ROW ? ColumnText(mode.get(), 0) : std::string(sqlite3_errmsg(db));
+    std::string chosen = SwitchToTheLog();
     usesLog = chosen == "wal";
     syncIsFull = !usesLog;
     sqlite3_exec(db, usesLog ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL", nullptr, nullptr,

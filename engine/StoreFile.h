@@ -70,6 +70,7 @@ private:
         std::string reason;
     };
 
+    int OpenBusyTimeout() const;
     Step OpenForWriting(StoreValues& values, int busyTimeoutMilliseconds);
     Step OpenForReading(StoreValues& values, bool mayIgnoreLocks);
     Step ReadWith(int flags, const std::string& name, StoreValues& values);
@@ -78,6 +79,7 @@ private:
     Step CreateLayout();
     Step LoadEntries(StoreValues& values);
     Step ConfigureJournal();
+    std::string SwitchToTheLog();
     Step PrepareStatements();
     Step Failure(int resultCode) const;
     Step MoveAside(const std::string& reason, std::string& movedTo);
