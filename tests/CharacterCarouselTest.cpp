@@ -502,13 +502,13 @@ TEST_F(CarouselTest, UnlockPaysTintsAndSwapsTheButtonsOrDoesNothing) {
 TEST_F(CarouselTest, SelectStoresTheCentredNumberAndBackLeavesTheSelection) {
     struct Case {
         const char* name;
-        void (CharacterScroller::*press)();
+        bool select;  // else back
         int storedAfter;
         std::vector<std::string> sounds;
     };
     const Case cases[] = {
-        {"select", &CharacterScroller::SelectBtn, 1, {"button", "button"}},
-        {"back", &CharacterScroller::BackBtn, 0, {"button"}},
+        {"select", true, 1, {"button", "button"}},
+        {"back", false, 0, {"button"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,7 +519,11 @@ TEST_F(CarouselTest, SelectStoresTheCentredNumberAndBackLeavesTheSelection) {
         Frames(30);
         ASSERT_EQ(CentredIndex(), 1u);
         Played();
-        (carousel->*c.press)();
+        if (c.select) {
+            carousel->SelectBtn();
+        } else {
+            carousel->BackBtn();
+        }
         EXPECT_EQ(Played(), c.sounds);
         EXPECT_EQ(Engine::Store::HasKey(CharacterManager::Selected_Character_Key), c.storedAfter != 0);
         EXPECT_EQ(CharacterManager::Instance()->SelectedIndex(), c.storedAfter);
