@@ -379,6 +379,29 @@ TEST_F(CarouselTest, AGlideOfFourUnitsLandsTheChosenCharacterExactlyOnTheCentreI
     EXPECT_EQ(At(2).Position().x, landed) << "the glide has ended";
 }
 
+// A new drag does not stop a glide: a second release starts a second glide beside the first,
+// and while both run their steps add up.
+TEST_F(CarouselTest, ASecondReleaseDuringAGlideStartsASecondGlideBesideTheFirst) {
+    Load();
+    GameObject& first = At(0);
+    Drag(-160.0f);  // 4 units left of the centre: the first glide brings it back
+    Frames(4);
+    Down(500.0f);
+    Held(460.0f);  // one unit further left, while the first glide still runs
+    float beforeRelease = first.Position().x;
+    ASSERT_LT(beforeRelease, 0.0f);
+    Up(460.0f);
+    float afterRelease = first.Position().x;
+    Frames(1);
+    const float firstSpeed = 4.0f / 0.3f;
+    const float secondSpeed = -beforeRelease / 0.3f;
+    EXPECT_NEAR(first.Position().x - afterRelease, (firstSpeed + secondSpeed) * FrameTime, 1e-4f);
+    Frames(40);
+    // Each glide moved by its own distance, measured when its release came.
+    EXPECT_GT(first.Position().x, 0.5f) << "the two glides together overshoot the centre";
+    EXPECT_TRUE(carousel->IsCurrentCharRotating());
+}
+
 TEST_F(CarouselTest, ARowDraggedPastHalfASpacingGlidesToTheNextCharacter) {
     Load();
     GameObject* first = carousel->CurrentCharacter();
