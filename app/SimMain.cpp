@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/LevelTrials.h"
 #include "app/SimRunner.h"
 #include "engine/Log.h"
 
@@ -10,6 +11,12 @@ int main(int argc, char** argv) {
         case SimCommand::ShowHelp: std::fputs(SimUsage(), stdout); return 0;
         case SimCommand::Refuse: return 2;
         case SimCommand::Run: break;
+    }
+    if (options.hasLevels) {
+        LevelTrialsReport trials = RunLevelTrials(options);
+        std::fputs(trials.ToJson(options).c_str(), stdout);
+        // A level the perfect bot cannot pass is a defect of the bands or the placement.
+        return options.fairness && !trials.failures.empty() ? 1 : 0;
     }
     SimTraceSink printLine;
     if (options.trace) {

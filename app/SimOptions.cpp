@@ -1,6 +1,7 @@
 #include "app/SimOptions.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string_view>
 
@@ -23,6 +24,66 @@ bool ParseSeconds(std::string_view text, float& value) {
            value > 0.0f && value <= MaxFrameTime;
 }
 
+// A new decision reaching the finger later than this is not a player any more.
+constexpr uint64_t MaxReactionMs = 2000;
+// Beyond this one check would run for days.
+constexpr uint64_t MaxSeeds = 1000000;
+
+bool ParseLevelRange(std::string_view text, int& first, int& last) {
+    size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        return false;
+    }
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (!ParseWhole(text.substr(0, dash), a) || !ParseWhole(text.substr(dash + 1), b) || a < 1 || b < a ||
+        b > static_cast<uint64_t>(INT_MAX - 1)) {
+        return false;
+    }
+    first = static_cast<int>(a);
+    last = static_cast<int>(b);
+    return true;
+}
+
+bool ParseRate(std::string_view text, float& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= 0.0f && value <= 1.0f;
+}
+
+// Options that only mean something together.
+bool CheckCombination(const SimOptions& options, bool reactionGiven, bool errorGiven, bool seedsGiven) {
+    using Bot = SimOptions::Bot;
+    if ((reactionGiven || errorGiven) && options.bot != Bot::Human) {
+        Engine::Log::Warn("%s applies to the human bot only (--bot human)", reactionGiven ? "--reaction-ms" : "--error-rate");
+        return false;
+    }
+    if (options.bot != Bot::None && !options.inputFile.empty()) {
+        Engine::Log::Warn("--bot and --input both give the pointer; choose one");
+        return false;
+    }
+    if (options.fairness && options.bot == Bot::Human) {
+        Engine::Log::Warn("--fairness decides with the perfect bot; leave out --bot human");
+        return false;
+    }
+    if (options.fairness && !options.hasLevels) {
+        Engine::Log::Warn("--fairness needs --levels A-B");
+        return false;
+    }
+    if (options.hasLevels && !options.fairness && options.bot == Bot::None) {
+        Engine::Log::Warn("--levels needs a bot to play them (--bot or --fairness)");
+        return false;
+    }
+    if (options.trace && options.hasLevels) {
+        Engine::Log::Warn("--trace follows one run; level trials print a line per trial instead");
+        return false;
+    }
+    if (seedsGiven && !options.hasLevels) {
+        Engine::Log::Warn("--seeds counts the seeds of level trials; give --levels A-B as well");
+        return false;
+    }
+    return true;
+}
+
 bool ReadInputScript(SimOptions& options) {
     std::optional<InputScript> input = InputScript::FromFile(options.inputFile);
     if (!input) {
@@ -43,7 +104,9 @@ bool ReadInputScript(SimOptions& options) {
 
 const char* SimUsage() {
     return "usage: rollway-sim [--scene NAME] [--seed N] [--frames N] [--dt SECONDS] [--input FILE]\n"
-           "                   [--data-dir DIR] [--press-play] [--trace] [--help]\n"
+           "                   [--data-dir DIR] [--press-play] [--trace]\n"
+           "                   [--bot perfect|human [--reaction-ms N] [--error-rate P]]\n"
+           "                   [--levels A-B [--seeds N] [--fairness]] [--help]\n"
            "Runs a scene on the headless backend at a fixed frame time and prints a JSON summary.\n"
            "  --scene NAME    the scene to load (default Gameplay)\n"
            "  --seed N        the random seed, a whole number (default 1)\n"
@@ -55,10 +118,22 @@ const char* SimUsage() {
            "                  else ~/.local/share/rollway)\n"
            "  --press-play    start the run as the play button would, once the scene is ready\n"
            "  --trace         print one line per frame before the summary\n"
+           "  --bot KIND      the autoplay bot plays through the pointer, presses play and restarts\n"
+           "                  after a game over: perfect, or human (default none)\n"
+           "  --reaction-ms N the human bot's reaction time, 0 to 2000 ms (default 200)\n"
+           "  --error-rate P  the share of the human bot's swipes that go wrong, 0 to 1 (default 0.05)\n"
+           "  --levels A-B    level trials: each level from A to B played once per seed as a fresh run,\n"
+           "                  one JSON line per trial, then a summary (needs --bot or --fairness)\n"
+           "  --seeds N       how many seeds the trials take, from --seed on (default 1)\n"
+           "  --fairness      the perfect bot decides whether each level can be passed; the summary\n"
+           "                  names every seed and level it cannot pass, with the reason\n"
            "  --help          print this and exit\n";
 }
 
 SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
+    bool reactionGiven = false;
+    bool errorGiven = false;
+    bool seedsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -72,8 +147,13 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             options.trace = true;
             continue;
         }
+        if (arg == "--fairness") {
+            options.fairness = true;
+            continue;
+        }
         bool takesValue = arg == "--scene" || arg == "--seed" || arg == "--frames" || arg == "--dt" ||
-                          arg == "--input" || arg == "--data-dir";
+                          arg == "--input" || arg == "--data-dir" || arg == "--bot" || arg == "--reaction-ms" ||
+                          arg == "--error-rate" || arg == "--levels" || arg == "--seeds";
         if (!takesValue) {
             Engine::Log::Warn("unknown option %s (see --help)", argv[i]);
             return SimCommand::Refuse;
@@ -98,6 +178,26 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
         } else if (arg == "--dt") {
             understood = ParseSeconds(value, options.frameTime);
             expected = "seconds above 0 and at most 1";
+        } else if (arg == "--bot") {
+            understood = value == "perfect" || value == "human";
+            options.bot = value == "human" ? SimOptions::Bot::Human : SimOptions::Bot::Perfect;
+            expected = "perfect or human";
+        } else if (arg == "--reaction-ms") {
+            understood = ParseWhole(value, options.reactionMs) && options.reactionMs <= MaxReactionMs;
+            reactionGiven = true;
+            expected = "whole milliseconds from 0 to 2000";
+        } else if (arg == "--error-rate") {
+            understood = ParseRate(value, options.errorRate);
+            errorGiven = true;
+            expected = "a share from 0 to 1";
+        } else if (arg == "--levels") {
+            understood = ParseLevelRange(value, options.firstLevel, options.lastLevel);
+            options.hasLevels = true;
+            expected = "a range of levels A-B with 1 <= A <= B";
+        } else if (arg == "--seeds") {
+            understood = ParseWhole(value, options.seeds) && options.seeds >= 1 && options.seeds <= MaxSeeds;
+            seedsGiven = true;
+            expected = "a whole number of seeds from 1 to 1000000";
         } else if (arg == "--data-dir") {
             options.dataFolder = std::string(value);
             understood = !value.empty();
@@ -112,6 +212,15 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             Engine::Log::Warn("%s takes %s, not \"%s\"", argv[i - 1], expected.c_str(), argv[i]);
             return SimCommand::Refuse;
         }
+    }
+    if (!CheckCombination(options, reactionGiven, errorGiven, seedsGiven)) {
+        return SimCommand::Refuse;
+    }
+    if (options.fairness) {
+        options.bot = SimOptions::Bot::Perfect;
+    }
+    if (options.bot != SimOptions::Bot::None) {
+        options.pressPlay = true;
     }
     return SimCommand::Run;
 }

@@ -17,6 +17,19 @@ struct SimOptions {
     std::string dataFolder;
     bool pressPlay = false;
     bool trace = false;
+    // The autoplay bot, if one plays; it presses play itself and restarts after a game over.
+    enum class Bot { None, Perfect, Human };
+    Bot bot = Bot::None;
+    uint64_t reactionMs = 200;
+    float errorRate = 0.05f;
+    // Level trials: every level of the range once for each of `seeds` seeds from `seed` on,
+    // each as a fresh run of that level. With fairness, the perfect bot decides whether each
+    // level can be passed.
+    bool fairness = false;
+    bool hasLevels = false;
+    int firstLevel = 1;
+    int lastLevel = 1;
+    uint64_t seeds = 1;
 };
 
 enum class SimCommand { Run, ShowHelp, Refuse };

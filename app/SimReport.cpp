@@ -16,6 +16,30 @@ void WriteNameOrNull(JsonWriter& json, bool known, const char* name) {
     }
 }
 
+void WriteBot(JsonWriter& json, const SimReport::BotSummary& bot) {
+    json.Key("bot").BeginObject();
+    json.Key("strength").String(bot.strength);
+    if (bot.strength == "human") {
+        json.Key("reactionMs").UInt(bot.reactionMs);
+        json.Key("errorRate").Number(bot.errorRate);
+    }
+    json.Key("levelsPassed").Int(static_cast<int>(bot.passedLevels.size()));
+    json.Key("passed").BeginArray();
+    for (int level : bot.passedLevels) {
+        json.Int(level);
+    }
+    json.EndArray();
+    json.Key("deaths").BeginArray();
+    for (const SimReport::BotDeath& death : bot.deaths) {
+        json.BeginObject().Key("frame").UInt(death.frame).Key("level").Int(death.level).Key("cause").String(death.cause).EndObject();
+    }
+    json.EndArray();
+    json.Key("coinsCollected").Int(bot.coinsCollected);
+    json.Key("swipes").Int(bot.swipes);
+    json.Key("mistakes").Int(bot.mistakes);
+    json.EndObject();
+}
+
 }  // namespace
 
 std::string SimReport::ToJson() const {
@@ -144,6 +168,9 @@ std::string SimReport::ToJson() const {
         }
     }
     json.EndObject();
+    if (hasBot) {
+        WriteBot(json, bot);
+    }
     json.EndObject();
     return json.Finish();
 }

@@ -99,5 +99,24 @@ struct SimReport {
     std::vector<SceneLoad> sceneLoads;
     std::vector<StoreEntry> store;
 
+    // What the autoplay bot did, when one played.
+    struct BotDeath {
+        uint64_t frame;
+        int level;
+        std::string cause;
+    };
+    struct BotSummary {
+        std::string strength;
+        uint64_t reactionMs = 0;
+        float errorRate = 0.0f;
+        std::vector<int> passedLevels;
+        std::vector<BotDeath> deaths;
+        int coinsCollected = 0;
+        int swipes = 0;
+        int mistakes = 0;
+    };
+    bool hasBot = false;
+    BotSummary bot;
+
     std::string ToJson() const;
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "bot/AutoplayBot.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "flow/GameManager.h"
@@ -201,6 +203,70 @@ void Snapshot(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport& report)
     }
 }
 
+Bot::BotSettings BotSettingsFrom(const SimOptions& options) {
+    Bot::BotSettings settings;
+    settings.strength = options.bot == SimOptions::Bot::Human ? Bot::Strength::Human : Bot::Strength::Perfect;
+    settings.reactionSeconds = static_cast<float>(options.reactionMs) / 1000.0f;
+    settings.errorRate = options.errorRate;
+    settings.seed = options.seed;
+    settings.frameTime = options.frameTime;
+    return settings;
+}
+
+// Plays through the pointer, and presses the game-over panel's restart button.
+class BotPlayer {
+public:
+    BotPlayer(const SimOptions& options, SimReport& report) : bot(BotSettingsFrom(options)), report(report) {
+        report.hasBot = true;
+        report.bot.strength = options.bot == SimOptions::Bot::Human ? "human" : "perfect";
+        report.bot.reactionMs = options.reactionMs;
+        report.bot.errorRate = options.errorRate;
+    }
+
+    Engine::PointerState NextPointer() {
+        // A run controller that has not had its first frame reads GameOver too: only an announced
+        // game over is one. The restart button is pressed once the game-over panel shows it.
+        if (gameOverAnnounced && ScreenButtons::CanPress("restartBtn")) {
+            ScreenButtons::Press("restartBtn");
+            gameOverAnnounced = false;
+        }
+        return bot.NextPointer();
+    }
+
+    void OnStateChanged(GameState state, uint64_t frame) {
+        // The wallet has read the stored balance by the first play.
+        if (state == GameState::Playing && !walletSeen) {
+            if (ZarvoGames::CoinManager* wallet = ZarvoGames::CoinManager::Instance()) {
+                walletSeen = true;
+                coinsAtStart = wallet->Coins();
+            }
+        }
+        if (state == GameState::PassLevel) {
+            report.bot.passedLevels.push_back(GameManager::CurrentLevel());
+        } else if (state == GameState::GameOver) {
+            const PlayerController* ball = PlayerController::Instance();
+            const char* cause = ball != nullptr && ball->DeathCause() != nullptr ? ball->DeathCause() : "unknown";
+            report.bot.deaths.push_back({frame, GameManager::CurrentLevel(), cause});
+            gameOverAnnounced = true;
+        }
+    }
+
+    void Finish() {
+        if (ZarvoGames::CoinManager* wallet = ZarvoGames::CoinManager::Instance()) {
+            report.bot.coinsCollected = wallet->Coins() - coinsAtStart;
+        }
+        report.bot.swipes = bot.Swipes();
+        report.bot.mistakes = bot.Mistakes();
+    }
+
+private:
+    Bot::AutoplayBot bot;
+    SimReport& report;
+    bool gameOverAnnounced = false;
+    bool walletSeen = false;
+    int coinsAtStart = 0;
+};
+
 }  // namespace
 
 SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
@@ -213,8 +279,15 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     Headless::HeadlessApp app(settings);
     app.SetPointerScript(PointerScriptFrom(options.input));
     SimReport report;
-    Engine::Subscription recordingStates = GameManager::GameStateChanged().Subscribe([&report, &app](GameState state) {
+    std::optional<BotPlayer> botPlayer;
+    if (options.bot != SimOptions::Bot::None) {
+        botPlayer.emplace(options, report);
+    }
+    Engine::Subscription recordingStates = GameManager::GameStateChanged().Subscribe([&report, &app, &botPlayer](GameState state) {
         report.stateChanges.push_back({app.FramesRun() + 1, state});
+        if (botPlayer) {
+            botPlayer->OnStateChanged(state, app.FramesRun() + 1);
+        }
         if (state == GameState::Playing) {
             report.hasLevelPlayed = true;
             report.levelPlayed = GameManager::CurrentLevel();
@@ -238,7 +311,11 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
             playPressed = true;
         }
         PressScriptedButtons(options.input, frame);
-        app.Step();
+        if (botPlayer) {
+            app.Step(botPlayer->NextPointer());
+        } else {
+            app.Step();
+        }
         RecordSounds(app.Audio(), audioSeen, frame, report);
         sceneJustLoaded = app.Runtime().SceneLoadCount() != loadsSeen;
         if (sceneJustLoaded) {
@@ -250,6 +327,9 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
         }
     }
     report.framesRun = app.FramesRun();
+    if (botPlayer) {
+        botPlayer->Finish();
+    }
     Snapshot(app.Runtime(), sceneJustLoaded, report);
     SnapshotScreens(report);
     SnapshotCarousel(app.Runtime(), sceneJustLoaded, report);

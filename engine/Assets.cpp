@@ -59,4 +59,12 @@ const AudioClip* Assets::FindClip(const std::string& name) const {
     return it == clips.end() ? nullptr : it->second.get();
 }
 
+std::vector<const AudioClip*> Assets::Clips() const {
+    std::vector<const AudioClip*> result;
+    for (const auto& entry : clips) {
+        result.push_back(entry.second.get());
+    }
+    return result;
+}
+
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -27,6 +28,9 @@ public:
     const ObjectTemplate* FindTemplate(const std::string& name) const;
     const AudioClip& AddClip(AudioClip clip);
     const AudioClip* FindClip(const std::string& name) const;
+    // Every clip, by name: a tool that makes many runtimes in turn hands the clips on instead
+    // of synthesizing them again.
+    std::vector<const AudioClip*> Clips() const;
 
 private:
     std::map<std::string, std::unique_ptr<Mesh>, std::less<>> meshes;

@@ -312,6 +312,7 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
     } else if (dir.x > 0.0f && startX < 2.0f) {
         endX = startX + 2.0f;
     }
+    sideStep = {startX, endX, t};
     while (true) {
         if (t >= turnTime) {
             isMovingOnXAxis = false;
@@ -319,6 +320,7 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
         }
         co_await Engine::WaitWhile{IsGamePaused};
         t += Engine::Time::DeltaTime();
+        sideStep.elapsed = t;
         Engine::Vec3 p = Owner().Position();
         p.x = startX + (endX - startX) * std::min(1.0f, t / turnTime);
         Owner().SetPosition(p);

@@ -44,6 +44,13 @@ public:
     float TurnTime() const { return turnTime; }
     float CurrentJumpVelocity() const { return currentJumpVelocity; }
     bool IsMovingOnXAxis() const { return isMovingOnXAxis; }
+    // The side step under way (or the last one): from x, to x, and the time it has run.
+    struct SideStep {
+        float fromX = 0.0f;
+        float toX = 0.0f;
+        float elapsed = 0.0f;
+    };
+    const SideStep& CurrentSideStep() const { return sideStep; }
     bool IsTouchDown() const { return isTouchDown; }
     bool IsFlashing() const { return isFlashing; }
     // How the ball died in this scene load: "obstacle", "fall", or none.
@@ -100,5 +107,6 @@ private:
     bool isTouchDown = false;
     bool isMovingOnXAxis = false;
     bool isFlashing = false;
+    SideStep sideStep;
     const char* deathCause = nullptr;
 };

@@ -53,6 +53,7 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
     ASSERT_TRUE(folder.Valid());
     std::ofstream(folder.File("negative.txt")) << "-5 down 1 2\n";
     std::ofstream(folder.File("keys.txt")) << "10 key Space\n";
+    std::ofstream(folder.File("keys-free.txt")) << "10 down 540 800\n11 up 900 800\n";
     std::string data = folder.File("data");
     struct Case {
         std::vector<std::string> args;
@@ -78,6 +79,23 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"--input", "/dev/zero"}, "line 1 is longer than 256 bytes"},
         {{"--input", folder.File("negative.txt")}, "line 1: the frame number must be a whole number from 1"},
         {{"--input", folder.File("keys.txt")}, "frame 10 names a key"},
+        {{"--bot", "robot"}, "--bot takes perfect or human, not \"robot\""},
+        {{"--bot", "human", "--reaction-ms", "-5"}, "--reaction-ms takes whole milliseconds from 0 to 2000"},
+        {{"--bot", "human", "--reaction-ms", "2001"}, "--reaction-ms takes"},
+        {{"--bot", "human", "--error-rate", "1.5"}, "--error-rate takes a share from 0 to 1"},
+        {{"--bot", "human", "--error-rate", "nan"}, "--error-rate takes"},
+        {{"--bot", "perfect", "--reaction-ms", "100"}, "--reaction-ms applies to the human bot only"},
+        {{"--reaction-ms", "100"}, "--reaction-ms applies to the human bot only"},
+        {{"--bot", "perfect", "--input", folder.File("keys-free.txt")}, "--bot and --input both give the pointer"},
+        {{"--levels", "5-2", "--bot", "perfect"}, "--levels takes a range of levels A-B with 1 <= A <= B"},
+        {{"--levels", "0-3", "--fairness"}, "--levels takes"},
+        {{"--levels", "3", "--fairness"}, "--levels takes"},
+        {{"--levels", "1-2"}, "--levels needs a bot to play them"},
+        {{"--fairness"}, "--fairness needs --levels A-B"},
+        {{"--fairness", "--levels", "1-2", "--bot", "human"}, "--fairness decides with the perfect bot"},
+        {{"--bot", "perfect", "--seeds", "3"}, "--seeds counts the seeds of level trials"},
+        {{"--fairness", "--levels", "1-2", "--seeds", "0"}, "--seeds takes a whole number of seeds from 1"},
+        {{"--fairness", "--levels", "1-2", "--trace"}, "--trace follows one run"},
         {{"--frames"}, "--frames needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
         {{"extra"}, "unknown option extra"},
@@ -105,7 +123,9 @@ TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
     EXPECT_EQ(run.out.rfind("usage: rollway-sim ", 0), 0u) << run.out;
     for (const char* option :
          {"--scene NAME", "--seed N", "--frames N", "--dt SECONDS", "--input FILE", "--data-dir DIR", "--press-play",
-          "--trace", "--help", "default Gameplay", "default 1)", "default 600", "default 1/60"}) {
+          "--trace", "--help", "--bot KIND", "--reaction-ms N", "--error-rate P", "--levels A-B", "--seeds N",
+          "--fairness", "default Gameplay", "default 1)", "default 600", "default 1/60", "default 200",
+          "default 0.05"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(run.out.find(option), std::string::npos);
     }

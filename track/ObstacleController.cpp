@@ -26,6 +26,7 @@ Engine::Sequence ObstacleController::Moving() {
     const ObstacleData& data = band.ObstacleData;
     float r = Engine::Random::Value();
     if (r > data.MovingObstacleFrequency) {
+        hasDecided = true;
         co_return;
     }
     Engine::Vec3 startPos = Owner().Position();
@@ -47,6 +48,7 @@ Engine::Sequence ObstacleController::Moving() {
     if (!curves || curves->empty()) {
         Engine::Log::WarnOnce("obstacle-no-curves",
                               "a level band lets obstacles slide but lists no easing curve; they stand still");
+        hasDecided = true;
         co_return;
     }
     LerpType lerpType = (*curves)[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(curves->size())))];
@@ -54,11 +56,14 @@ Engine::Sequence ObstacleController::Moving() {
     if (!(speed > 0.0f)) {
         Engine::Log::WarnOnce("obstacle-speed",
                               "a level band gives sliding obstacles a speed that is not positive; they stand still");
+        hasDecided = true;
         co_return;
     }
     float movingTime = Engine::Vec3::Distance(startPos, endPos) / speed;
 
     isSliding = true;
+    hasDecided = true;
+    slide = {startPos, endPos, lerpType, movingTime, 0.0f};
     Engine::Vec3 from = startPos;
     Engine::Vec3 to = endPos;
     while (true) {
@@ -66,10 +71,14 @@ Engine::Sequence ObstacleController::Moving() {
         while (t < movingTime) {
             co_await Engine::WaitWhile{IsPaused};
             t += Engine::Time::DeltaTime();
+            slide.elapsed = t;
             float f = EasyType::MatchedLerpType(lerpType, t / movingTime);
             Owner().SetPosition(from + (to - from) * Engine::Math::Clamp01(f));
             co_await Engine::WaitFrame{};
         }
         std::swap(from, to);
+        slide.from = from;
+        slide.to = to;
+        slide.elapsed = 0.0f;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "track/EasyType.h"
 
 // An obstacle on a lane, tagged "Finish". Each time it comes out of its pool it decides afresh
 // whether it slides into the neighbouring lane and back, and along which curve.
@@ -11,15 +12,33 @@ public:
 
     Engine::Vec3 GetSize();
 
+    // Where a sliding obstacle is on its path, so a tool can tell where it will be: the leg
+    // under way runs from `from` to `to` along `curve` in `legSeconds`, `elapsed` of it done.
+    struct Slide {
+        Engine::Vec3 from;
+        Engine::Vec3 to;
+        LerpType curve = LerpType::Liner;
+        float legSeconds = 0.0f;
+        float elapsed = 0.0f;
+    };
+
     // Read-outs for tools and tests.
     bool IsSliding() const { return isSliding; }
+    // False in the frame of activation, before the obstacle has decided whether it slides.
+    bool HasDecided() const { return hasDecided; }
+    const Slide& CurrentSlide() const { return slide; }
 
 protected:
     void OnActivate() override;
-    void OnDeactivate() override { isSliding = false; }
+    void OnDeactivate() override {
+        isSliding = false;
+        hasDecided = false;
+    }
 
 private:
     Engine::Sequence Moving();
 
     bool isSliding = false;
+    bool hasDecided = false;
+    Slide slide;
 };

@@ -1,0 +1,184 @@
+#include "bot/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/SwipePlane.h"
+#include "bot/SceneReader.h"
+#include "engine/Camera.h"
+#include "flow/GameManager.h"
+#include "player/PlayerController.h"
+
+namespace Bot {
+
+namespace {
+
+// Where on the virtual screen the swipes are drawn around, and their measures on the ball's
+// plane: a step is three times the side threshold; both ends of a swipe stay on one side of
+// x = 0 and y = 0, because the ball compares absolute values.
+constexpr Engine::Vec2 AnchorScreen{540.0f, 760.0f};
+constexpr float StepStartX = 0.4f;
+constexpr float JumpStartY = 0.3f;
+// A swipe that goes wrong: too short to be read as anything.
+constexpr float BotchedMeasure = 0.05f;
+// Room left around obstacles for what the model does not copy exactly.
+constexpr float PerfectMargin = 0.08f;
+constexpr float TightMargin = 0.02f;
+constexpr float HumanMargin = 0.2f;
+// A late swipe comes up to this share of a reaction time late; a weak jump has this share of
+// the speed meant.
+constexpr float LateShare = 0.75f;
+constexpr float WeakJumpShare = 0.6f;
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(const BotSettings& botSettings) : settings(botSettings), dice(botSettings.seed) {
+    if (settings.strength == Strength::Human) {
+        reactionFrames = static_cast<int>(std::lround(settings.reactionSeconds / settings.frameTime));
+    }
+}
+
+bool AutoplayBot::Playing() const {
+    const GameManager* manager = GameManager::Instance();
+    const PlayerController* player = PlayerController::Instance();
+    return manager != nullptr && player != nullptr && manager->GetGameState() == GameState::Playing &&
+           player->GetPlayerState() == PlayerState::Living && Engine::Camera::Main() != nullptr;
+}
+
+Engine::PointerState AutoplayBot::NextPointer() {
+    ++frame;
+    if (pending.active) {
+        return Release();
+    }
+    if (!Playing()) {
+        plan.clear();
+        return {};
+    }
+    if (!SceneReader::Read(track, ball)) {
+        return {};
+    }
+    UpdatePlan();
+    // A release at frame + 1 needs its press now.
+    if (!plan.empty() && plan.front().frame == frame + 1 && frame >= holdUntil) {
+        return Press(plan.front());
+    }
+    return {};
+}
+
+std::vector<Move> AutoplayBot::RelativePlan() const {
+    std::vector<Move> relative;
+    for (Move move : plan) {
+        move.frame = static_cast<int>(move.frame - frame + 1);
+        relative.push_back(move);
+    }
+    return relative;
+}
+
+PlannerSettings AutoplayBot::SettingsFor(int firstMoveFrame, bool trueSlides, float margin) const {
+    PlannerSettings planSettings;
+    planSettings.frameTime = settings.frameTime;
+    planSettings.firstMoveFrame = firstMoveFrame;
+    planSettings.margin = margin;
+    planSettings.slidesLookLinear = !trueSlides;
+    planSettings.budgetFrames = settings.budgetFrames;
+    return planSettings;
+}
+
+bool AutoplayBot::PlanHolds() {
+    // A move whose press moment has passed is stale.
+    if (!plan.empty() && plan.front().frame <= frame) {
+        return false;
+    }
+    bool human = settings.strength == Strength::Human;
+    PlannerSettings check = SettingsFor(2, !human, human ? HumanMargin : PerfectMargin);
+    Outcome outcome = planner.Simulate(track, ball, RelativePlan(), check);
+    return outcome.fate == Fate::Survives || outcome.fate == Fate::Passes;
+}
+
+void AutoplayBot::UpdatePlan() {
+    if (PlanHolds()) {
+        return;
+    }
+    Plan found;
+    if (settings.strength == Strength::Human) {
+        // A new decision needs the reaction time first; the eye takes slides for even motion
+        // and only when that shows no way does it guess their real pace.
+        int first = 2 + reactionFrames;
+        found = planner.Find(track, ball, SettingsFor(first, false, HumanMargin));
+        if (!found.found) {
+            found = planner.Find(track, ball, SettingsFor(first, true, PerfectMargin));
+        }
+    } else {
+        found = planner.Find(track, ball, SettingsFor(2, true, PerfectMargin));
+        if (!found.found) {
+            found = planner.Find(track, ball, SettingsFor(2, true, TightMargin));
+        }
+    }
+    seesAWay = found.found;
+    plan.clear();
+    for (Move move : found.moves) {
+        move.frame = static_cast<int>(move.frame + frame - 1);
+        plan.push_back(move);
+    }
+}
+
+Engine::PointerState AutoplayBot::Press(Move move) {
+    plan.erase(plan.begin());
+    const PlayerController* player = PlayerController::Instance();
+    float stepMeasure = 3.0f * player->thresholdX;
+    float jumpMeasure = player->jumpVelocity > 0.0f ? move.jumpVelocity / player->jumpVelocity : 0.0f;
+    if (settings.strength == Strength::Human && std::uniform_real_distribution<float>(0.0f, 1.0f)(dice) < settings.errorRate) {
+        ++mistakes;
+        if (std::uniform_int_distribution<int>(0, 1)(dice) == 0) {
+            // Late: the finger comes only after a while, by when the plan has to be made again.
+            int late = std::max(2, static_cast<int>(LateShare * static_cast<float>(reactionFrames)));
+            holdUntil = frame + std::uniform_int_distribution<int>(2, late)(dice);
+            return {};
+        }
+        stepMeasure = BotchedMeasure;
+        jumpMeasure *= WeakJumpShare;
+    }
+    SwipePlane plane = SwipePlane::FromCamera(*Engine::Camera::Main());
+    Engine::Vec2 anchor = plane.ToWorld(AnchorScreen);
+    Engine::Vec2 down;
+    Engine::Vec2 up;
+    switch (move.kind) {
+        case MoveKind::StepRight:
+            down = {StepStartX, anchor.y};
+            up = {StepStartX + stepMeasure, anchor.y};
+            break;
+        case MoveKind::StepLeft:
+            down = {-StepStartX, anchor.y};
+            up = {-StepStartX - stepMeasure, anchor.y};
+            break;
+        case MoveKind::Jump:
+            down = {anchor.x, JumpStartY};
+            up = {anchor.x, JumpStartY + jumpMeasure};
+            break;
+    }
+    std::optional<Engine::Vec2> screen = plane.ToScreen(down);
+    if (!screen) {
+        return {};
+    }
+    ++swipes;
+    pending = {true, move, up};
+    Engine::PointerState pointer;
+    pointer.wentDown = true;
+    pointer.held = true;
+    pointer.position = *screen;
+    return pointer;
+}
+
+Engine::PointerState AutoplayBot::Release() {
+    // Placed with this frame's camera, the one the ball reads the release with.
+    pending.active = false;
+    Engine::PointerState pointer;
+    pointer.wentUp = true;
+    pointer.position = AnchorScreen;
+    if (const Engine::Camera* camera = Engine::Camera::Main()) {
+        pointer.position = SwipePlane::FromCamera(*camera).ToScreen(pending.upWorld).value_or(AnchorScreen);
+    }
+    return pointer;
+}
+
+}  // namespace Bot

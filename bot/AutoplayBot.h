@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "bot/BallModel.h"
+#include "bot/Planner.h"
+#include "bot/TrackModel.h"
+#include "engine/Input.h"
+
+namespace Bot {
+
+enum class Strength { Perfect, Human };
+
+struct BotSettings {
+    Strength strength = Strength::Perfect;
+    // Human only: how long a new decision takes to reach the finger, and how often a swipe
+    // goes wrong (late, or too weak).
+    float reactionSeconds = 0.2f;
+    float errorRate = 0.05f;
+    // The bot's own dice, apart from the game's, so its mistakes do not change the level.
+    uint64_t seed = 1;
+    float frameTime = 1.0f / 60.0f;
+    // Frames one plan may simulate; a fairness check can afford more.
+    int budgetFrames = 200000;
+};
+
+// Plays the game scene through the pointer alone: before each frame it reads the scene, keeps
+// or remakes its plan, and hands back the pointer a finger would give for that frame (a
+// swipe is a press on one frame and a release on the next, on the virtual screen).
+class AutoplayBot {
+public:
+    explicit AutoplayBot(const BotSettings& settings);
+
+    Engine::PointerState NextPointer();
+    // Whether the last plan it made found a way through what is known of the track.
+    bool SeesAWay() const { return seesAWay; }
+    int Swipes() const { return swipes; }
+    int Mistakes() const { return mistakes; }
+    // The track and ball as last read, before the frame just run.
+    const TrackModel& LastTrack() const { return track; }
+    const BallModel& LastBall() const { return ball; }
+
+private:
+    struct PendingRelease {
+        bool active = false;
+        Move move;
+        Engine::Vec2 upWorld;
+    };
+
+    bool Playing() const;
+    void UpdatePlan();
+    bool PlanHolds();
+    std::vector<Move> RelativePlan() const;
+    PlannerSettings SettingsFor(int firstMoveFrame, bool trueSlides, float margin) const;
+    Engine::PointerState Press(Move move);
+    Engine::PointerState Release();
+
+    BotSettings settings;
+    int reactionFrames = 0;
+    std::mt19937_64 dice;
+    Planner planner;
+    TrackModel track;
+    BallModel ball;
+    // Moves by absolute bot frame (the frame of the release).
+    std::vector<Move> plan;
+    PendingRelease pending;
+    int64_t frame = 0;
+    int64_t holdUntil = 0;
+    bool seesAWay = true;
+    int swipes = 0;
+    int mistakes = 0;
+};
+
+}  // namespace Bot
