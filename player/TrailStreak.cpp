@@ -1,4 +1,4 @@
-#include "scenes/TrailStreak.h"
+#include "player/TrailStreak.h"
 
 #include <cmath>
 

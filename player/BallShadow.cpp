@@ -1,4 +1,4 @@
-#include "scenes/BallShadow.h"
+#include "player/BallShadow.h"
 
 #include <algorithm>
 
