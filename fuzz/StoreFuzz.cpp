@@ -1,37 +1,24 @@
 // Arbitrary bytes as the store file: opening reads it, moves it aside or works in memory, and
 // the store stays usable, never crashing or hanging.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "platform/headless/TempFolder.h"
 
 namespace {
 
-// On tmpfs where there is one, so the store's syncs stay cheap.
-std::string MakeWorkFolder() {
-    std::error_code error;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path(error);
-    std::string pattern = (base / "rollway-store-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    return pattern;
-}
-
+// On tmpfs where there is one, so the store's syncs stay cheap. Static, so it is removed at exit.
 const std::string& WorkFolder() {
-    static const std::string folder = MakeWorkFolder();
-    return folder;
+    std::error_code error;
+    static const Headless::TempFolder folder("rollway-store-fuzz-",
+                                             std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "");
+    return folder.Path();
 }
 
 void EmptyWorkFolder() {
@@ -41,17 +28,12 @@ void EmptyWorkFolder() {
     }
 }
 
-void RemoveWorkFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(WorkFolder(), error);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Made before the store's lines are silenced, so a failure to make it is seen.
+    ENGINE_VERIFY(!WorkFolder().empty(), "the store fuzz target needs a work folder");
     static Engine::Log::ScopedSink quiet([](std::string_view) {});
-    WorkFolder();
-    std::atexit(RemoveWorkFolder);
     return 0;
 }
 
@@ -59,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EmptyWorkFolder();
     std::string path = WorkFolder() + "/store.sqlite";
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
+    bool written = file != nullptr && std::fwrite(data, 1, size, file) == size;
+    bool closed = file != nullptr && std::fclose(file) == 0;
+    ENGINE_VERIFY(written && closed, "cannot write the fuzzed store file");
     {
         Engine::KeyValueStore store(path);
         int32_t level = store.GetInt("MaxPassedLevel", 1);
@@ -69,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         store.SetInt("MaxPassedLevel", level + (level < INT32_MAX ? 1 : 0));
         store.SetString("name", name + "x");
         store.Flush();
-        if (store.GetString("name") != name + "x") {
-            std::abort();
-        }
+        ENGINE_VERIFY(store.GetString("name") == name + "x", "a flushed store reads back what was set");
     }
     return 0;
 }

@@ -13,13 +13,17 @@
 
 namespace Headless {
 
-TempFolder::TempFolder(std::string_view prefix) {
+namespace {
+std::filesystem::path SystemTempFolder() {
     std::error_code error;
-    std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) {
-        base = "/tmp";
-    }
-    std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : folder;
+}
+}  // namespace
+
+TempFolder::TempFolder(std::string_view prefix, std::string_view base) {
+    std::filesystem::path parent = base.empty() ? SystemTempFolder() : std::filesystem::path(base);
+    std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) {

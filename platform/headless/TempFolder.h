@@ -6,13 +6,13 @@
 
 namespace Headless {
 
-// A fresh folder from mkdtemp under the system's temporary folder, removed with everything in
-// it on destruction; for tests and benchmarks. Declare it before an app that uses it as its
-// data folder, so the app (and its store) goes first. If no folder can be made, Path() is empty,
+// A fresh folder from mkdtemp under `base` (the system's temporary folder when empty), removed
+// with everything in it on destruction; for tests, benchmarks and fuzz targets. Declare it
+// before an app that uses it as its data folder, so the app (and its store) goes first. If no folder can be made, Path() is empty,
 // Valid() is false and one line says why.
 class TempFolder {
 public:
-    explicit TempFolder(std::string_view prefix = "rollway-");
+    explicit TempFolder(std::string_view prefix = "rollway-", std::string_view base = {});
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
