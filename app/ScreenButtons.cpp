@@ -25,7 +25,8 @@ Engine::GameObject* FindNamed(Engine::GameObject& root, std::string_view name) {
     return nullptr;
 }
 
-// Active, and with its middle on the canvas: a group slid off the screen is out of reach.
+// Active, with its middle on the canvas and not covered there: a group slid off the screen, or
+// a button under a panel that covers it, is out of a finger's reach.
 bool Shown(const Engine::UIButton& button) {
     if (!button.IsActive()) {
         return false;
@@ -35,7 +36,8 @@ bool Shown(const Engine::UIButton& button) {
         return false;
     }
     Engine::UIRect::Rect area = rect->CanvasRect();
-    return Engine::UIRect::Canvas().Contains({area.x + area.width * 0.5f, area.y + area.height * 0.5f});
+    Engine::Vec2 middle{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+    return Engine::UIRect::Canvas().Contains(middle) && Engine::Runtime::Current().UI().ButtonAt(middle) == &button;
 }
 
 }  // namespace

@@ -17,9 +17,10 @@ public:
     static bool Press(UIButton& button);
     // Screen pixels to reference canvas pixels (the canvas is scaled to the screen).
     static Vec2 ScreenToCanvas(Vec2 screen);
+    // The topmost shown button at a canvas point, which is the one a finger there would press.
+    UIButton* ButtonAt(Vec2 canvasPoint) const;
 
 private:
-    UIButton* ButtonAt(Vec2 canvasPoint) const;
     Ref<UIButton> pressed;
 };
 

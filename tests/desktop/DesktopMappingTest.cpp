@@ -415,11 +415,17 @@ TEST_F(DesktopSwipeGameplayTest, KeysPressTheShownButtonsToStartPauseAndResume) 
     EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
     EXPECT_STREQ(keys.StateLabel(), GameStateName(GameState::Pause));
     EXPECT_TRUE(UIManager::Instance()->unPauseBtn->ActiveSelf());
-    // Resume presses the resume button: the countdown, then the run.
+    // Resume presses the resume button: the countdown, then the run. During the countdown its
+    // panel covers the pause button, so another Escape presses nothing.
     EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
     EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+    Frames(1);
+    EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
+    EXPECT_TRUE(UIManager::Instance()->pauseBtn->ActiveSelf());
+    EXPECT_FALSE(UIManager::Instance()->unPauseBtn->ActiveSelf());
     Frames(245);
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_TRUE(UIManager::Instance()->pauseBtn->ActiveSelf());
 
     keys.OnFocusLost();
     EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
