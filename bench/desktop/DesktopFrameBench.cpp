@@ -15,10 +15,10 @@
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
 #include "flow/GameStatics.h"
-#include "scenes/GameplayTuning.h"
 #include "flow/LevelData.h"
 #include "platform/sdl/DesktopApp.h"
 #include "scenes/GameScenes.h"
+#include "scenes/GameplayTuning.h"
 
 namespace {
 
@@ -39,26 +39,47 @@ void KeepPlaying(DesktopGameControls& controls) {
     }
 }
 
-void DesktopFrame(benchmark::State& state) {
-    Bench::TempDataFolder folder;
+Engine::Runtime::Settings BenchSettings(const Bench::TempDataFolder& folder) {
     Engine::Runtime::Settings settings;
     settings.dataFolder = folder.Path();
     settings.seed = Bench::Seed;
-    Engine::Runtime runtime(settings);
+    return settings;
+}
+
+// The game in a real window, on the endless band; declared in the order they must go away.
+struct DesktopGame {
+    explicit DesktopGame(const Desktop::LoopSettings& loop) : runtime(BenchSettings(folder)), app(runtime, controls, loop) {}
+
+    // Loads the game scene; without a window the benchmark is skipped and this says false.
+    bool Start(benchmark::State& state) {
+        if (!app.Valid()) {
+            state.SkipWithError(("no window: " + app.Error()).c_str());
+            return false;
+        }
+        RegisterGameScenes(runtime);
+        GameStatics::ResetAll();
+        runtime.LoadSceneNow(SceneNames::Gameplay);
+        GameManager::Instance()->levelsData = {EndlessBand()};
+        return true;
+    }
+
+    Bench::TempDataFolder folder;
+    Engine::Runtime runtime;
     DesktopGameControls controls;
+    Desktop::DesktopApp app;
+};
+
+void DesktopFrame(benchmark::State& state) {
     Desktop::LoopSettings loop;
     loop.windowWidth = static_cast<int>(state.range(0));
     loop.windowHeight = static_cast<int>(state.range(1));
     loop.fixedDeltaTime = FrameTime;
-    Desktop::DesktopApp app(runtime, controls, loop);
-    if (!app.Valid()) {
-        state.SkipWithError(("no window: " + app.Error()).c_str());
+    DesktopGame desktop(loop);
+    if (!desktop.Start(state)) {
         return;
     }
-    RegisterGameScenes(runtime);
-    GameStatics::ResetAll();
-    runtime.LoadSceneNow(SceneNames::Gameplay);
-    GameManager::Instance()->levelsData = {EndlessBand()};
+    Desktop::DesktopApp& app = desktop.app;
+    DesktopGameControls& controls = desktop.controls;
     app.StepGame(FrameTime);
     KeepPlaying(controls);
     // Warm up: every mesh uploaded and every text rendered once.
@@ -103,22 +124,12 @@ void DesktopFrame(benchmark::State& state) {
 // and paced as in play, and the time from one frame's end to the next's is averaged. Without
 // vsync (as under Xvfb) this is the pacer's work alone.
 void DesktopPacedPeriod(benchmark::State& state) {
-    Bench::TempDataFolder folder;
-    Engine::Runtime::Settings settings;
-    settings.dataFolder = folder.Path();
-    settings.seed = Bench::Seed;
-    Engine::Runtime runtime(settings);
-    DesktopGameControls controls;
-    Desktop::LoopSettings loop;
-    Desktop::DesktopApp app(runtime, controls, loop);
-    if (!app.Valid()) {
-        state.SkipWithError(("no window: " + app.Error()).c_str());
+    DesktopGame desktop(Desktop::LoopSettings{});
+    if (!desktop.Start(state)) {
         return;
     }
-    RegisterGameScenes(runtime);
-    GameStatics::ResetAll();
-    runtime.LoadSceneNow(SceneNames::Gameplay);
-    GameManager::Instance()->levelsData = {EndlessBand()};
+    Desktop::DesktopApp& app = desktop.app;
+    DesktopGameControls& controls = desktop.controls;
     for (int i = 0; i < 30; ++i) {
         app.PumpEvents();
         KeepPlaying(controls);
