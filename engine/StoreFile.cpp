@@ -261,6 +261,27 @@ StoreFile::Written StoreFile::Write(const StoreBatch& batch) {
     return written;
 }
 
+// Rewriting the header page with the version it holds changes nothing but puts a frame in the log.
+void StoreFile::StartLog() {
+    if (access != Access::Writable || !usesLog) {
+        return;
+    }
+    int resultCode = SQLITE_OK;
+    StatementPtr read = PrepareOnce(db, "PRAGMA user_version", resultCode);
+    if (resultCode != SQLITE_OK || sqlite3_step(read.get()) != SQLITE_ROW) {
+        return;
+    }
+    std::string rewrite = "PRAGMA user_version = " + std::to_string(sqlite3_column_int64(read.get(), 0));
+    read.reset();
+    if (Run(statements.begin) != SQLITE_OK) {
+        return;
+    }
+    bool written = sqlite3_exec(db, rewrite.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!written || Run(statements.commit) != SQLITE_OK) {
+        Run(statements.rollback);
+    }
+}
+
 std::string StoreFile::CorruptFileName(const std::string& path, int64_t localTicks) {
     CivilTime time = CivilFromTicks(localTicks);
     char stamp[64];

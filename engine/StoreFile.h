@@ -48,6 +48,10 @@ public:
     Opened Open();
     // Writes the batch in one transaction, first opening the file for writing if it was not.
     Written Write(const StoreBatch& batch);
+    // Writes the log's first frame now, so that its one-time syncs (the log's header and the
+    // folder it was created in) are not paid by the first batch. Does nothing to a file that is
+    // not open for writing or keeps no log; a failure here only leaves that cost to the batch.
+    void StartLog();
     Access CurrentAccess() const { return access; }
     const std::string& Path() const { return path; }
 

@@ -63,6 +63,8 @@ static void RunBehindTheFrame() {
 
 void StoreWriter::Run() {
     RunBehindTheFrame();
+    // While the game's first second passes, so that its first save costs no more than the next.
+    file->StartLog();
     for (;;) {
         uint64_t target = 0;
         bool last = false;

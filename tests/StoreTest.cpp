@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <variant>
 
 #include "engine/Clock.h"
 #include "engine/KeyValueStore.h"
+#include "engine/StoreFile.h"
 #include "tests/ChildProcess.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/StoreTestSupport.h"
@@ -564,6 +567,52 @@ TEST_F(StoreTest, AnEmptyFileIsANewStore) {
     EXPECT_EQ(ReadFromFile(StorePath(), "first"), Value{std::string("yes")});
     EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"store.db"});
+}
+
+int64_t FileSize(const std::string& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
+int64_t UserVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr);
+    int64_t version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : -1;
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return version;
+}
+
+// The log's first frame carries one-time syncs; the writer pays them before the first batch.
+TEST_F(StoreTest, StartingTheLogWritesItsFirstFrameAndChangesNoValue) {
+    struct Case {
+        const char* name;
+        bool withValues;
+    };
+    for (const Case& testCase : {Case{"a new store", false}, Case{"a store with values", true}}) {
+        SCOPED_TRACE(testCase.name);
+        TempFolder caseFolder;
+        const std::string path = caseFolder.File("store.db");
+        if (testCase.withValues) {
+            KeyValueStore store(path);
+            store.SetInt("level", 7);
+        }
+        if (testCase.withValues) {
+            ExecOnFile(path, "PRAGMA user_version = 5");
+        }
+        StoreFile file(path);
+        ASSERT_EQ(file.Open().access, StoreFile::Access::Writable);
+        const int64_t version = UserVersion(path);
+        EXPECT_EQ(version, testCase.withValues ? 5 : 0);
+        EXPECT_LE(FileSize(path + "-wal"), 0) << "nothing is in the log before it is started";
+        file.StartLog();
+        EXPECT_GT(FileSize(path + "-wal"), 32) << "a header and a frame";
+        EXPECT_EQ(UserVersion(path), version);
+        EXPECT_EQ(ReadFromFile(path, "level"), testCase.withValues ? std::optional<Value>(Value{7}) : std::nullopt);
+    }
 }
 
 TEST_F(StoreTest, CorruptFileNameCountsUpWhileTheDatedNameIsTaken) {
