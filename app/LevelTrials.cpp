@@ -92,7 +92,7 @@ Bot::BotSettings BotSettingsFor(const SimOptions& options) {
     settings.frameTime = options.frameTime;
     if (options.fairness) {
         // A verdict of unfair is worth a long search.
-        settings.budgetFrames = 2000000;
+        settings.budgetFrames = 600000;
     }
     return settings;
 }
@@ -100,7 +100,8 @@ Bot::BotSettings BotSettingsFor(const SimOptions& options) {
 // One level from a fresh runtime seeded with the trial's seed, as `rollway-sim --seed S
 // --press-play` would play it with the level set for testing. `clips` carries the synthesized
 // sounds from one runtime to the next; they are the same data either way.
-LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::vector<Engine::AudioClip>& clips) {
+LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::vector<Engine::AudioClip>& clips,
+                     const LevelTrialTune& tune) {
     LevelTrial trial;
     trial.seed = seed;
     trial.level = level;
@@ -121,6 +122,9 @@ LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::v
         }
     }
     GameManager::Instance()->testingLevel = level;
+    if (tune) {
+        tune(*GameManager::Instance());
+    }
     // The wallet reads the stored balance as the scene starts: the trial's coins are counted
     // from the press of play.
     int coinsBefore = 0;
@@ -164,7 +168,7 @@ LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::v
 
 }  // namespace
 
-LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each) {
+LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each, const LevelTrialTune& tune) {
     auto started = std::chrono::steady_clock::now();
     LevelTrialsReport report;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
@@ -174,7 +178,7 @@ LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink
     for (uint64_t s = 0; s < options.seeds; ++s) {
         uint64_t seed = options.seed + s;
         for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-            LevelTrial trial = PlayTrial(options, seed, level, clips);
+            LevelTrial trial = PlayTrial(options, seed, level, clips, tune);
             LevelTally& tally = report.levels[static_cast<size_t>(level - options.firstLevel)];
             ++tally.trials;
             ++report.trials;

@@ -43,8 +43,12 @@ struct LevelTrialsReport {
 };
 
 using LevelTrialSink = std::function<void(const LevelTrial&)>;
+class GameManager;
+// Changes the run controller's settings before its first frame (a test's own bands).
+using LevelTrialTune = std::function<void(GameManager&)>;
 
 // Plays every level of options' range once for each seed, in one runtime: before each trial
 // the game's dice are seeded afresh and the game scene is loaded with the level to play, so
 // the level is laid with the same draws in the same order as a new process would lay it.
-LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each = {});
+LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each = {},
+                                 const LevelTrialTune& tune = {});

@@ -29,6 +29,7 @@ constexpr float HumanMargin = 0.2f;
 // the speed meant.
 constexpr float LateShare = 0.75f;
 constexpr float WeakJumpShare = 0.6f;
+constexpr int SearchAgainAfter = 8;
 
 }  // namespace
 
@@ -89,32 +90,56 @@ bool AutoplayBot::PlanHolds() {
     if (!plan.empty() && plan.front().frame <= frame) {
         return false;
     }
-    bool human = settings.strength == Strength::Human;
-    PlannerSettings check = SettingsFor(2, !human, human ? HumanMargin : PerfectMargin);
+    // Checked as it was found: a plan made with a guess or with less room would fail a stricter
+    // check every frame and, for a human, be put off by a reaction time every frame.
+    PlannerSettings check = SettingsFor(2, planTrueSlides, planMargin);
     Outcome outcome = planner.Simulate(track, ball, RelativePlan(), check);
     return outcome.fate == Fate::Survives || outcome.fate == Fate::Passes;
 }
 
 void AutoplayBot::UpdatePlan() {
     if (PlanHolds()) {
+        if (plan.empty()) {
+            decisionFrame = -1;
+        }
         return;
     }
+    // The reaction time runs from the moment the bot first saw it had to act; plans remade
+    // after that are the same decision, refined, and do not wait for it again.
+    if (decisionFrame < 0) {
+        decisionFrame = frame;
+    }
+    // With no way found a moment ago, searching again every frame only repeats the same
+    // exhausted search; a few frames on, more track may be known.
+    if (!seesAWay && frame < nextSearch) {
+        return;
+    }
+    // A human's new decision needs the reaction time first; the eye takes slides for even
+    // motion and only when that shows no way does it guess their real pace.
+    bool human = settings.strength == Strength::Human;
+    struct Attempt {
+        bool trueSlides;
+        float margin;
+    };
+    const Attempt attempts[] = {human ? Attempt{false, HumanMargin} : Attempt{true, PerfectMargin},
+                                human ? Attempt{true, PerfectMargin} : Attempt{true, TightMargin}};
+    int first = std::max(2, static_cast<int>(decisionFrame + reactionFrames + 2 - frame));
     Plan found;
-    if (settings.strength == Strength::Human) {
-        // A new decision needs the reaction time first; the eye takes slides for even motion
-        // and only when that shows no way does it guess their real pace.
-        int first = 2 + reactionFrames;
-        found = planner.Find(track, ball, SettingsFor(first, false, HumanMargin));
-        if (!found.found) {
-            found = planner.Find(track, ball, SettingsFor(first, true, PerfectMargin));
-        }
-    } else {
-        found = planner.Find(track, ball, SettingsFor(2, true, PerfectMargin));
-        if (!found.found) {
-            found = planner.Find(track, ball, SettingsFor(2, true, TightMargin));
+    for (const Attempt& attempt : attempts) {
+        found = planner.Find(track, ball, SettingsFor(first, attempt.trueSlides, attempt.margin));
+        planTrueSlides = attempt.trueSlides;
+        planMargin = attempt.margin;
+        if (found.found) {
+            break;
         }
     }
     seesAWay = found.found;
+    if (found.found && found.moves.empty()) {
+        decisionFrame = -1;
+    }
+    if (!seesAWay) {
+        nextSearch = frame + SearchAgainAfter;
+    }
     plan.clear();
     for (Move move : found.moves) {
         move.frame = static_cast<int>(move.frame + frame - 1);

@@ -68,6 +68,11 @@ private:
     PendingRelease pending;
     int64_t frame = 0;
     int64_t holdUntil = 0;
+    int64_t nextSearch = 0;
+    int64_t decisionFrame = -1;
+    // What the plan was made with, so it is checked the same way.
+    bool planTrueSlides = true;
+    float planMargin = 0.0f;
     bool seesAWay = true;
     int swipes = 0;
     int mistakes = 0;
