@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -120,6 +121,12 @@ bool BeingCreated(const std::string& path) {
     ssize_t count = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? pread(fd, header, sizeof header, 0) : 0;
     close(fd);
     return count < static_cast<ssize_t>(sizeof header) || header[18] != 2 || header[19] != 2;
+}
+
+// A log with frames beside the file: changes a killed process committed but never copied back.
+bool HasLog(const std::string& path) {
+    struct stat info {};
+    return stat((path + "-wal").c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
 }
 
 bool PathTaken(const std::string& path) {
@@ -340,13 +347,44 @@ StoreFile::Step StoreFile::OpenForReading(StoreValues& values, bool mayIgnoreLoc
     if (step.verdict == Verdict::Unavailable && mayIgnoreLocks && PathTaken(path)) {
         Close();
         values.clear();
-        step = ReadWith(SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, ImmutableUri(path), values);
+        // The immutable open ignores a log, so a file with one is read from a copy instead.
+        step = HasLog(path) ? ReadACopy(values) : Step{Verdict::Unavailable, {}};
+        if (step.verdict != Verdict::Ready) {
+            Close();
+            values.clear();
+            step = ReadWith(SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, ImmutableUri(path), values);
+        }
         // Without locks a damaged read may be a torn one; never move a file aside on that.
         if (step.verdict == Verdict::NotAStore) {
             step.verdict = Verdict::Unavailable;
         }
     }
     Close();
+    return step;
+}
+
+// The file and its log, copied into a private folder where SQLite can make the shared-memory
+// index that applying the log needs; the copy is read and removed, never written back.
+StoreFile::Step StoreFile::ReadACopy(StoreValues& values) {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::string folder = ((error ? std::filesystem::path("/tmp") : base) / "rollway-store-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        return {Verdict::Unavailable, "no private folder to read its log in"};
+    }
+    const std::string copy = folder + "/store";
+    Step step{Verdict::Unavailable, "cannot copy the file to read its log"};
+    bool copied = std::filesystem::copy_file(path, copy, error) &&
+                  std::filesystem::copy_file(path + "-wal", copy + "-wal", error);
+    if (copied) {
+        for (const std::string& name : {copy, copy + "-wal"}) {
+            std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         error);
+        }
+        step = ReadWith(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, copy, values);
+        Close();
+    }
+    std::filesystem::remove_all(folder, error);
     return step;
 }
 

@@ -77,6 +77,7 @@ private:
     int OpenBusyTimeout() const;
     Step OpenForWriting(StoreValues& values, int busyTimeoutMilliseconds);
     Step OpenForReading(StoreValues& values, bool mayIgnoreLocks);
+    Step ReadACopy(StoreValues& values);
     Step ReadWith(int flags, const std::string& name, StoreValues& values);
     Step CheckLayout(bool& isNew);
     Step CheckIntegrity();

@@ -116,6 +116,67 @@ TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff)
     EXPECT_EQ(ReadFromFile(path, CheckpointKey), Value{StoredCheckpoint});
 }
 
+// A killed process leaves its last changes in the log, with a shared-memory index that a copy or a
+// cleanup may lose; a read-only folder must still give those changes, and keep both files as they were.
+TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
+    TempFolder root;
+    ASSERT_TRUE(root.Valid());
+    const std::string folder = root.File("data");
+    const std::string path = folder + "/store.db";
+    std::filesystem::create_directory(folder);
+    MakeStoreWithCheckpoint(path);
+    {
+        KillableChild writer([&](int progressFd) {
+            KeyValueStore store(path);
+            store.SetInt(CheckpointKey, StoredCheckpoint + 1);
+            store.Flush();
+            store.WaitForWriter();
+            SendMarker(progressFd, 1);
+            for (;;) {
+                pause();
+            }
+        });
+        ASSERT_EQ(writer.NextMarker(), 1);
+    }
+    std::filesystem::remove(path + "-shm");
+    ASSERT_GT(Testing::FileBytes(path + "-wal").size(), 0u);
+    const std::vector<uint8_t> fileBefore = Testing::FileBytes(path);
+    const std::vector<uint8_t> logBefore = Testing::FileBytes(path + "-wal");
+    chmod(root.Path().c_str(), 0755);
+    chmod(path.c_str(), 0444);
+    chmod((path + "-wal").c_str(), 0444);
+    chmod(folder.c_str(), 0555);
+
+    ChildOutcome outcome = RunInChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            return SetupFailed;
+        }
+        if (access(folder.c_str(), W_OK) == 0) {
+            return SetupFailed;
+        }
+        std::vector<std::string> lines;
+        Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
+        KeyValueStore store(path);
+        if (store.GetInt(CheckpointKey) != StoredCheckpoint + 1 || store.GetString("name") != "Ada") {
+            return CheckpointNotRead;
+        }
+        if (lines.size() != 1 || lines[0].find("saves off") == std::string::npos) {
+            return WrongLines;
+        }
+        store.SetInt("coins", 3);
+        double now = 0;
+        TickFor(store, now, 2.0);
+        return store.HasUnflushedChanges() && lines.size() == 1 ? Passed : SavedWhenItCannot;
+    });
+    chmod(folder.c_str(), 0755);
+    chmod(path.c_str(), 0644);
+    chmod((path + "-wal").c_str(), 0644);
+    ASSERT_EQ(outcome.exitCode, Passed) << outcome.stderrText;
+    EXPECT_EQ(Testing::FileBytes(path), fileBefore) << "the copy is never written back";
+    EXPECT_EQ(Testing::FileBytes(path + "-wal"), logBefore);
+    EXPECT_EQ(ReadFromFile(path, CheckpointKey), Value{StoredCheckpoint + 1});
+}
+
 // A file size limit below the store's size stands in for a full disk: the file reads, but no
 // write (not even the shared-memory index) can grow anything.
 TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
