@@ -1,7 +1,9 @@
 #include "engine/PlatformServices.h"
 
+#include "engine/AdmobStandIn.h"
 #include "engine/AudioOutput.h"
 #include "engine/Clock.h"
+#include "engine/VidoraStandIn.h"
 
 namespace Engine {
 
@@ -32,8 +34,15 @@ PlatformServices::PlatformServices()
       screenCapture(std::make_unique<NoScreenCapture>()),
       urlOpener(std::make_unique<NoUrlOpener>()),
       shareSheet(std::make_unique<NoShareSheet>()),
-      audioOutput(std::make_unique<SilentAudioOutput>()) {}
+      audioOutput(std::make_unique<SilentAudioOutput>()),
+      admob(std::make_unique<Admob::StandInSdk>()),
+      vidora(std::make_unique<Vidora::StandInSdk>()) {}
 
 PlatformServices::~PlatformServices() = default;
+
+void PlatformServices::Update(uint64_t frame, double realSeconds) {
+    admob->Update(frame, realSeconds);
+    vidora->Update(frame, realSeconds);
+}
 
 }  // namespace Engine

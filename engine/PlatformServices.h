@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,13 @@
 #include "engine/Log.h"
 
 namespace Engine {
+
+namespace Admob {
+class MobileAdsSdk;
+}
+namespace Vidora {
+class Sdk;
+}
 
 class Clock;
 class AudioOutput;
@@ -64,6 +72,13 @@ struct PlatformServices {
     DevicePort<UrlOpener> urlOpener;
     DevicePort<ShareSheet> shareSheet;
     DevicePort<AudioOutput> audioOutput;
+    // The two ad networks' SDKs; the stand-ins here never load an ad.
+    DevicePort<Admob::MobileAdsSdk> admob;
+    DevicePort<Vidora::Sdk> vidora;
+
+    // Called by the runtime once a frame, after time advances: the ad SDKs deliver their
+    // callbacks here, on the frame thread.
+    void Update(uint64_t frame, double realSeconds);
 };
 
 }  // namespace Engine

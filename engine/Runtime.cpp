@@ -115,6 +115,7 @@ void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
 
 void Runtime::RunFrame(float realDeltaSeconds) {
     time.Advance(realDeltaSeconds);
+    platform.Update(time.frameCount, time.realTime);
     MergeNewComponents();
     RunFirstFrameCalls();
     ui.ProcessPointer(input);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
 #include "screens/CharacterManager.h"
@@ -198,11 +199,7 @@ void PlayerController::DieByFall() {
     StartSequence(HandleFallDown());
 }
 
-bool PlayerController::RewardedVideoReady() const {
-    // CALL SITE (ad policy): return AdManager::Instance()->IsRewardedVideoAdReady(); until the
-    // ad policy lands no rewarded video is ever ready.
-    return false;
-}
+bool PlayerController::RewardedVideoReady() const { return ZarvoGames::AdManager::Instance()->IsRewardedVideoAdReady(); }
 
 // A run is revived at most once: the ad is asked about only before that.
 void PlayerController::ReviveDecision() {

@@ -11,6 +11,7 @@
 #include "player/PlayerController.h"
 #include "player/TrailStreak.h"
 #include "scenes/CharacterRoster.h"
+#include "scenes/GameplayAds.h"
 #include "scenes/GameSounds.h"
 #include "scenes/GameplayScreens.h"
 #include "scenes/GameplayTuning.h"
@@ -302,6 +303,7 @@ void BuildServices(Engine::Scene& scene) {
     scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
     scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
     BuildCharacterManager(scene);
+    BuildGameplayAds(scene);
 }
 
 }  // namespace

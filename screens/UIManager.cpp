@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/PlatformServices.h"
+#include "ads/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
 #include "screens/NumberText.h"
@@ -161,13 +162,13 @@ void UIManager::DailyRewardBtn() {
 
 void UIManager::FreeCoinsBtn() {
     freeCoinsBtn->SetActive(false);
-    // CALL SITE (ad policy): AdManager::Instance()->ShowRewardedVideoAd().
+    ZarvoGames::AdManager::Instance()->ShowRewardedVideoAd();
 }
 
 void UIManager::ReviveBtn() {
     reviveUI->SetActive(false);
-    // CALL SITE (ad policy): AdManager::Instance()->ShowRewardedVideoAd(); its outcome continues
-    // the run or ends it.
+    // The ad policy continues the run or ends it when the video closes.
+    ZarvoGames::AdManager::Instance()->ShowRewardedVideoAd();
 }
 
 void UIManager::SkipBtn() {
@@ -188,9 +189,7 @@ Engine::Sequence UIManager::ShowGameOverUI(float delay) {
     gameNameTxt->Owner().SetActive(false);
     playBtn->SetActive(false);
     restartBtn->SetActive(true);
-    // CALL SITE (ad policy): shown only when AdManager::Instance()->IsRewardedVideoAdReady();
-    // until the ad policy lands no video is ever ready.
-    freeCoinsBtn->SetActive(false);
+    freeCoinsBtn->SetActive(ZarvoGames::AdManager::Instance()->IsRewardedVideoAdReady());
     dailyRewardBtn->Owner().SetActive(true);
     shareBtn->SetActive(true);
     shareImage->Owner().SetActive(true);

@@ -6,6 +6,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/VidoraStandIn.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "screens/NumberText.h"
 #include "screens/RewardedCoinsController.h"
@@ -208,7 +209,10 @@ TEST_F(ScreensTest, ReviveAndSkipEndTheCountdownWithoutASecondGameOver) {
         const char* button;
         GameState expected;
     };
-    for (const Case& c : {Case{"ReviveButton", GameState::Revive}, Case{"SkipButton", GameState::GameOver}}) {
+    // The revive button's video is watched to the end, so the run goes on.
+    host.App().Vidora().Settings().placements = {
+        {"rewardedVideo", Engine::AdKind::Rewarded, {true, 0, 0.0}, {true, 1, Engine::AdShowEnd::Watched}}};
+    for (const Case& c : {Case{"ReviveButton", GameState::Playing}, Case{"SkipButton", GameState::GameOver}}) {
         SCOPED_TRACE(c.button);
         announced.clear();
         ResetGameStatics();

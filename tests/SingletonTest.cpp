@@ -169,12 +169,12 @@ TEST_F(GameStaticsTest, ResetAllBringsBackWhatAFreshProcessStartsWith) {
 
 TEST_F(GameStaticsTest, TheBallListensToTheGameStateOnlyWhileActive) {
     Load();
-    // The recorder, the empty handler, the screen manager and the ball.
-    EXPECT_EQ(GameManager::GameStateChanged().SubscriberCount(), 4u);
+    // The recorder, the empty handler, the screen manager, the ad policy and the ball.
+    EXPECT_EQ(GameManager::GameStateChanged().SubscriberCount(), 5u);
     Ball().Owner().SetActive(false);
-    EXPECT_EQ(GameManager::GameStateChanged().SubscriberCount(), 3u);
-    Ball().Owner().SetActive(true);
     EXPECT_EQ(GameManager::GameStateChanged().SubscriberCount(), 4u);
+    Ball().Owner().SetActive(true);
+    EXPECT_EQ(GameManager::GameStateChanged().SubscriberCount(), 5u);
 }
 
 }  // namespace

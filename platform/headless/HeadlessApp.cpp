@@ -1,6 +1,8 @@
 #include "platform/headless/HeadlessApp.h"
 
+#include "engine/AdmobStandIn.h"
 #include "engine/PlatformServices.h"
+#include "engine/VidoraStandIn.h"
 #include "platform/headless/RecordingAudioOutput.h"
 #include "platform/headless/RecordingPlatformServices.h"
 
@@ -25,6 +27,12 @@ HeadlessApp::HeadlessApp(Settings settings) : frameTime(settings.frameTime) {
     auto screenCapture = std::make_unique<VirtualScreenCapture>(runtime->ScreenWidth() / 4, runtime->ScreenHeight() / 4);
     capture = screenCapture.get();
     runtime->Platform().screenCapture.Replace(std::move(screenCapture));
+    auto admobSdk = std::make_unique<Engine::Admob::StandInSdk>();
+    admob = admobSdk.get();
+    runtime->Platform().admob.Replace(std::move(admobSdk));
+    auto vidoraSdk = std::make_unique<Engine::Vidora::StandInSdk>();
+    vidora = vidoraSdk.get();
+    runtime->Platform().vidora.Replace(std::move(vidoraSdk));
 }
 
 HeadlessApp::~HeadlessApp() {

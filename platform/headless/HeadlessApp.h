@@ -13,6 +13,16 @@ class RecordingAudioOutput;
 class RecordingUrlOpener;
 class RecordingShareSheet;
 class VirtualScreenCapture;
+}  // namespace Headless
+
+namespace Engine::Admob {
+class StandInSdk;
+}
+namespace Engine::Vidora {
+class StandInSdk;
+}
+
+namespace Headless {
 
 // The game on no screen: a runtime with recording stand-ins for the device, driven at a fixed
 // frame time with a scripted pointer. Frames count from 1.
@@ -40,6 +50,9 @@ public:
     RecordingUrlOpener& Urls() { return *urls; }
     RecordingShareSheet& Sharing() { return *sharing; }
     VirtualScreenCapture& Capture() { return *capture; }
+    // The two ad networks: nothing loads until a test or the runner scripts them.
+    Engine::Admob::StandInSdk& Admob() { return *admob; }
+    Engine::Vidora::StandInSdk& Vidora() { return *vidora; }
 
 private:
     std::unique_ptr<Engine::Runtime> runtime;
@@ -47,6 +60,8 @@ private:
     RecordingUrlOpener* urls;
     RecordingShareSheet* sharing;
     VirtualScreenCapture* capture;
+    Engine::Admob::StandInSdk* admob;
+    Engine::Vidora::StandInSdk* vidora;
     PointerScript pointerScript;
     float frameTime;
     uint64_t framesRun = 0;
