@@ -231,24 +231,30 @@ int StoreFile::OpenBusyTimeout() const {
     return BeingCreated(path) ? CreationBusyTimeoutMilliseconds : OpenBusyTimeoutMilliseconds;
 }
 
-StoreFile::Written StoreFile::Write(const StoreBatch& batch) {
-    Written written;
+void StoreFile::Write(const StoreBatch& batch, Written& written) {
+    // Filled in place, so that a write failing again and again (a lock held for long) reuses the
+    // room its message had.
+    written.ok = false;
+    written.resultCode = 0;
+    written.message.clear();
+    written.reopened = false;
+    written.valuesFound.clear();
     written.accessBefore = access;
     if (access == Access::Refused) {
         written.message = "the store is not a usable file";
-        return written;
+        return;
     }
     if (access != Access::Writable) {
         if (!NotRegularFile(path).empty() || HoldsSomethingElse(path)) {
             written.message = "the file is no longer a store";
-            return written;
+            return;
         }
         StoreValues found;
         Step step = OpenForWriting(found, WriteBusyTimeoutMilliseconds);
         if (step.verdict != Verdict::Ready) {
             Close();
             written.message = step.reason;
-            return written;
+            return;
         }
         written.reopened = true;
         if (written.accessBefore == Access::Closed) {
@@ -260,12 +266,11 @@ StoreFile::Written StoreFile::Write(const StoreBatch& batch) {
     written.resultCode = WriteChanges(batch);
     written.ok = written.resultCode == SQLITE_OK;
     if (!written.ok) {
-        written.message = sqlite3_errmsg(db);
+        written.message.assign(sqlite3_errmsg(db));
         if (sqlite3_get_autocommit(db) == 0) {
             Run(statements.rollback);
         }
     }
-    return written;
 }
 
 // Rewriting the header page with the version it holds changes nothing but puts a frame in the log.

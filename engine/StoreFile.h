@@ -47,7 +47,7 @@ public:
     // empty store starts in its place.
     Opened Open();
     // Writes the batch in one transaction, first opening the file for writing if it was not.
-    Written Write(const StoreBatch& batch);
+    void Write(const StoreBatch& batch, Written& written);
     // Writes the log's first frame now, so that its one-time syncs (the log's header and the
     // folder it was created in) are not paid by the first batch. Does nothing to a file that is
     // not open for writing or keeps no log; a failure here only leaves that cost to the batch.

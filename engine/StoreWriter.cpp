@@ -101,7 +101,7 @@ void StoreWriter::WriteWaiting() {
     if (waiting.Empty()) {
         return;
     }
-    StoreFile::Written written = file->Write(waiting);
+    file->Write(waiting, written);
     // After a delete-all the file's old values are gone in the same transaction.
     if (written.reopened && written.accessBefore == StoreFile::Access::Closed && !waiting.deleteAll) {
         std::lock_guard lock(mutex);

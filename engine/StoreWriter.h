@@ -61,6 +61,7 @@ private:
     // Writer thread only; kept across writes, so that their storage is reused.
     StoreBatch arrived;
     StoreBatch waiting;  // what failed to reach the file so far, with everything handed since
+    StoreFile::Written written;  // the last write's outcome
     uint64_t handed = 0;
     uint64_t done = 0;
     bool stopping = false;
