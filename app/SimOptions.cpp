@@ -106,7 +106,7 @@ const char* SimUsage() {
     return "usage: rollway-sim [--scene NAME] [--seed N] [--frames N] [--dt SECONDS] [--input FILE]\n"
            "                   [--data-dir DIR] [--press-play] [--trace]\n"
            "                   [--bot perfect|human [--reaction-ms N] [--error-rate P]]\n"
-           "                   [--levels A-B [--seeds N] [--fairness]] [--help]\n"
+           "                   [--levels A-B [--seeds N] [--fairness]] [--ads NETWORK:SETTINGS]... [--help]\n"
            "Runs a scene on the headless backend at a fixed frame time and prints a JSON summary.\n"
            "  --scene NAME    the scene to load (default Gameplay)\n"
            "  --seed N        the random seed, a whole number (default 1)\n"
@@ -127,6 +127,14 @@ const char* SimUsage() {
            "  --seeds N       how many seeds the trials take, from --seed on (default 1)\n"
            "  --fairness      the perfect bot decides whether each level can be passed; the summary\n"
            "                  names every seed and level it cannot pass, with the reason\n"
+           "  --ads NETWORK:KEY=VALUE,...\n"
+           "                  scripts the stand-in ad network admob or vidora (once for each); keys:\n"
+           "                  load=N|never  frames until an ad asked for (vidora: each placement, from\n"
+           "                                its set-up and after each show) has loaded (default never)\n"
+           "                  show=N        frames a show lasts, at least 1 (default 60)\n"
+           "                  end=E         how a rewarded show ends: watched, closed, failed, or for\n"
+           "                                vidora error (the error callback only) (default watched)\n"
+           "                  without --ads no ad ever loads\n"
            "  --help          print this and exit\n";
 }
 
@@ -153,7 +161,7 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
         }
         bool takesValue = arg == "--scene" || arg == "--seed" || arg == "--frames" || arg == "--dt" ||
                           arg == "--input" || arg == "--data-dir" || arg == "--bot" || arg == "--reaction-ms" ||
-                          arg == "--error-rate" || arg == "--levels" || arg == "--seeds";
+                          arg == "--error-rate" || arg == "--levels" || arg == "--seeds" || arg == "--ads";
         if (!takesValue) {
             Engine::Log::Warn("unknown option %s (see --help)", argv[i]);
             return SimCommand::Refuse;
@@ -198,6 +206,12 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             understood = ParseWhole(value, options.seeds) && options.seeds >= 1 && options.seeds <= MaxSeeds;
             seedsGiven = true;
             expected = "a whole number of seeds from 1 to 1000000";
+        } else if (arg == "--ads") {
+            understood = ParseSimAds(value, options.ads, expected);
+            if (!understood) {
+                Engine::Log::Warn("--ads takes NETWORK:KEY=VALUE,... (%s), not \"%s\"", expected.c_str(), argv[i]);
+                return SimCommand::Refuse;
+            }
         } else if (arg == "--data-dir") {
             options.dataFolder = std::string(value);
             understood = !value.empty();

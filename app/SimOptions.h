@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/InputScript.h"
+#include "app/SimAds.h"
 #include "flow/GameNames.h"
 
 // What `rollway-sim` is asked to do. The defaults are the ones --help shows.
@@ -30,6 +31,8 @@ struct SimOptions {
     int firstLevel = 1;
     int lastLevel = 1;
     uint64_t seeds = 1;
+    // The stand-in ad networks; nothing loads unless scripted.
+    SimAds ads;
 };
 
 enum class SimCommand { Run, ShowHelp, Refuse };

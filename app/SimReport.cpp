@@ -148,6 +148,20 @@ std::string SimReport::ToJson() const {
         json.EndArray().EndObject();
     }
     json.EndArray();
+    json.Key("ads").BeginObject();
+    json.Key("shown").BeginArray();
+    for (const AdShown& ad : adsShown) {
+        json.BeginObject().Key("frame").UInt(ad.frame).Key("kind").String(ad.kind).Key("network").String(ad.network).EndObject();
+    }
+    json.EndArray();
+    json.Key("rewarded").BeginArray();
+    for (const RewardedOutcome& outcome : rewardedOutcomes) {
+        json.BeginObject().Key("frame").UInt(outcome.frame).Key("network").String(outcome.network);
+        json.Key("outcome").String(outcome.outcome).EndObject();
+    }
+    json.EndArray();
+    json.Key("reviveOffers").Int(reviveOffers).Key("revives").Int(revives);
+    json.EndObject();
     json.Key("stateChanges").BeginArray();
     for (const StateChange& change : stateChanges) {
         json.BeginObject().Key("frame").UInt(change.frame).Key("state").String(GameStateName(change.state)).EndObject();

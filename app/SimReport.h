@@ -95,6 +95,22 @@ struct SimReport {
     const char* music = nullptr;
     std::vector<std::string> urlsOpened;
     std::vector<Share> shares;
+    // The ads the stand-in networks put up, and how the rewarded ones ended.
+    struct AdShown {
+        uint64_t frame;
+        const char* kind;
+        const char* network;
+    };
+    struct RewardedOutcome {
+        uint64_t frame;
+        const char* network;
+        const char* outcome;
+    };
+    std::vector<AdShown> adsShown;
+    std::vector<RewardedOutcome> rewardedOutcomes;
+    // Revive offers (entries into Revive) and revives granted (Revive straight to Playing).
+    int reviveOffers = 0;
+    int revives = 0;
     std::vector<StateChange> stateChanges;
     std::vector<SceneLoad> sceneLoads;
     std::vector<StoreEntry> store;

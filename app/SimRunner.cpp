@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "bot/AutoplayBot.h"
+#include "engine/AdmobStandIn.h"
 #include "engine/KeyValueStore.h"
+#include "engine/VidoraStandIn.h"
 #include "engine/Log.h"
 #include "flow/GameManager.h"
 #include "flow/GameStatics.h"
@@ -267,6 +269,55 @@ private:
     int coinsAtStart = 0;
 };
 
+Engine::AdShowScript ShowScript(const SimAdNetwork& network, Engine::AdShowEnd end) {
+    return Engine::AdShowScript{true, network.showFrames, end};
+}
+
+void ScriptAdNetworks(const SimAds& ads, Headless::HeadlessApp& app) {
+    Engine::Admob::StandInSdk::Script admob;
+    admob.banner = admob.interstitial = admob.rewarded = ads.admob.load;
+    admob.interstitialShow = ShowScript(ads.admob, Engine::AdShowEnd::ClosedEarly);
+    admob.rewardedShow = ShowScript(ads.admob, ads.admob.rewardedEnd);
+    app.Admob().Settings() = admob;
+    // The placements of the Vidora adapter's own settings.
+    Engine::Vidora::StandInSdk::Script vidora;
+    vidora.banner = ads.vidora.load;
+    vidora.placements = {
+        {"video", Engine::AdKind::Interstitial, ads.vidora.load, ShowScript(ads.vidora, Engine::AdShowEnd::Watched)},
+        {"rewardedVideo", Engine::AdKind::Rewarded, ads.vidora.load, ShowScript(ads.vidora, ads.vidora.rewardedEnd)},
+    };
+    app.Vidora().Settings() = vidora;
+}
+
+template <class Sdk>
+void CollectAds(const Sdk& sdk, const char* network, SimReport& report) {
+    for (const Engine::AdShow& show : sdk.Shows()) {
+        report.adsShown.push_back({show.frame, Engine::AdKindName(show.kind), network});
+    }
+    for (const auto& ending : sdk.Endings()) {
+        if (ending.kind == Engine::AdKind::Rewarded) {
+            report.rewardedOutcomes.push_back({ending.frame, network, Engine::AdShowEndName(ending.end)});
+        }
+    }
+}
+
+void SnapshotAds(Headless::HeadlessApp& app, SimReport& report) {
+    CollectAds(app.Admob(), "admob", report);
+    CollectAds(app.Vidora(), "vidora", report);
+    auto byFrame = [](const auto& a, const auto& b) { return a.frame < b.frame; };
+    std::stable_sort(report.adsShown.begin(), report.adsShown.end(), byFrame);
+    std::stable_sort(report.rewardedOutcomes.begin(), report.rewardedOutcomes.end(), byFrame);
+    for (size_t i = 0; i < report.stateChanges.size(); ++i) {
+        if (report.stateChanges[i].state != GameState::Revive) {
+            continue;
+        }
+        ++report.reviveOffers;
+        if (i + 1 < report.stateChanges.size() && report.stateChanges[i + 1].state == GameState::Playing) {
+            ++report.revives;
+        }
+    }
+}
+
 }  // namespace
 
 SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
@@ -278,6 +329,7 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     settings.frameTime = options.frameTime;
     Headless::HeadlessApp app(settings);
     app.SetPointerScript(PointerScriptFrom(options.input));
+    ScriptAdNetworks(options.ads, app);
     SimReport report;
     std::optional<BotPlayer> botPlayer;
     if (options.bot != SimOptions::Bot::None) {
@@ -334,5 +386,6 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     SnapshotScreens(report);
     SnapshotCarousel(app.Runtime(), sceneJustLoaded, report);
     SnapshotDevices(app, report);
+    SnapshotAds(app, report);
     return report;
 }

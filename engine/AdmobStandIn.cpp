@@ -209,6 +209,7 @@ void StandInSdk::Finish(AdShowEnd end) {
     AdKind kind = current->kind;
     current.reset();
     Record(std::string("ended ") + AdKindName(kind) + " " + AdShowEndName(end));
+    endings.push_back(Ending{now, kind, end});
     if (kind == AdKind::Rewarded) {
         rewardedVideo->RaiseEnd(end);
         return;

@@ -55,6 +55,13 @@ public:
     const std::vector<Call>& Calls() const { return calls; }
     // Every show and every banner that came up, in order.
     const std::vector<AdShow>& Shows() const { return shows; }
+    // How every show ended, in order.
+    struct Ending {
+        uint64_t frame;
+        AdKind kind;
+        AdShowEnd end;
+    };
+    const std::vector<Ending>& Endings() const { return endings; }
     bool IsInitialized() const { return initialized; }
     int LiveInterstitials() const;
 
@@ -86,6 +93,7 @@ private:
     std::optional<AdShowEnd> pendingEnd;
     std::vector<Call> calls;
     std::vector<AdShow> shows;
+    std::vector<Ending> endings;
 };
 
 }  // namespace Engine::Admob

@@ -141,6 +141,7 @@ void StandInSdk::Finish(AdShowEnd end) {
     PlacementShow shown = std::move(*current);
     current.reset();
     Record("ended " + shown.placementId + " " + AdShowEndName(end));
+    endings.push_back(Ending{now, shown.show.kind, end});
     if (const Placement* placement = Find(shown.placementId)) {
         // The network loads the placement again by itself.
         size_t index = static_cast<size_t>(placement - script.placements.data());

@@ -57,6 +57,13 @@ public:
 
     const std::vector<Call>& Calls() const { return calls; }
     const std::vector<AdShow>& Shows() const { return shows; }
+    // How every show ended, in order.
+    struct Ending {
+        uint64_t frame;
+        AdKind kind;
+        AdShowEnd end;
+    };
+    const std::vector<Ending>& Endings() const { return endings; }
     bool IsInitialized() const { return initialized; }
     bool TestMode() const { return testMode; }
     size_t ListenerCount() const { return listeners.size(); }
@@ -92,6 +99,7 @@ private:
     std::optional<AdShowEnd> pendingEnd;
     std::vector<Call> calls;
     std::vector<AdShow> shows;
+    std::vector<Ending> endings;
     mutable int readyQueries = 0;
     mutable int bannerLoadedQueries = 0;
 };

@@ -96,6 +96,14 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"--bot", "perfect", "--seeds", "3"}, "--seeds counts the seeds of level trials"},
         {{"--fairness", "--levels", "1-2", "--seeds", "0"}, "--seeds takes a whole number of seeds from 1"},
         {{"--fairness", "--levels", "1-2", "--trace"}, "--trace follows one run"},
+        {{"--ads", "unity:load=1"}, "--ads takes NETWORK:KEY=VALUE,... (the network is admob or vidora)"},
+        {{"--ads", "admob:load=x"}, "load takes a whole number of frames or never"},
+        {{"--ads", "admob:load=-1"}, "load takes"},
+        {{"--ads", "vidora:show=0"}, "show takes a whole number of frames, at least 1"},
+        {{"--ads", "admob:end=error"}, "end takes watched, closed or failed for admob"},
+        {{"--ads", "vidora:end=maybe"}, "end takes watched, closed, failed or error"},
+        {{"--ads", "vidora:load=1,"}, "the keys are load, show and end"},
+        {{"--ads", "vidora:speed=2"}, "the keys are"},
         {{"--frames"}, "--frames needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
         {{"extra"}, "unknown option extra"},
@@ -124,7 +132,7 @@ TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
     for (const char* option :
          {"--scene NAME", "--seed N", "--frames N", "--dt SECONDS", "--input FILE", "--data-dir DIR", "--press-play",
           "--trace", "--help", "--bot KIND", "--reaction-ms N", "--error-rate P", "--levels A-B", "--seeds N",
-          "--fairness", "default Gameplay", "default 1)", "default 600", "default 1/60", "default 200",
+          "--fairness", "--ads NETWORK", "load=N|never", "show=N", "end=E", "default Gameplay", "default 1)", "default 600", "default 1/60", "default 200",
           "default 0.05"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(run.out.find(option), std::string::npos);
@@ -138,6 +146,41 @@ TEST(SimToolTest, GoodValuesAtTheirEdgesRun) {
                                   folder.File("data")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"frames\": 0,"), std::string::npos) << run.out;
+}
+
+// A death with a video ready, the revive button pressed: the summary says what was shown, how
+// the video ended and whether the run was revived.
+TEST(SimToolTest, ScriptedAdNetworksShowInTheSummary) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    std::ofstream(folder.File("revive.txt")) << "300 press ReviveButton\n";
+    struct Case {
+        const char* ads;
+        const char* shown;
+        const char* rewarded;
+        const char* revives;
+    };
+    const Case cases[] = {
+        {"vidora:load=0,show=30",
+         "\"shown\": [{\"frame\": 311, \"kind\": \"rewarded\", \"network\": \"vidora\"}]",
+         "\"rewarded\": [{\"frame\": 341, \"network\": \"vidora\", \"outcome\": \"watched\"}]",
+         "\"reviveOffers\": 1, \"revives\": 1"},
+        {"vidora:load=0,end=error", "\"shown\": [{\"frame\": 311, \"kind\": \"rewarded\", \"network\": \"vidora\"}]",
+         "\"outcome\": \"error\"", "\"reviveOffers\": 1, \"revives\": 0"},
+        {"admob:load=10,end=closed", "{\"frame\": 41, \"kind\": \"banner\", \"network\": \"admob\"}",
+         "\"outcome\": \"closed\"", "\"reviveOffers\": 1, \"revives\": 0"},
+        {"vidora:load=never", "\"shown\": []", "\"rewarded\": []", "\"reviveOffers\": 0, \"revives\": 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        ToolRun run = RunSim(folder, {"--seed", "3", "--frames", "700", "--press-play", "--input", folder.File("revive.txt"),
+                                      "--ads", c.ads, "--data-dir", folder.File("data")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const char* expected : {c.shown, c.rewarded, c.revives}) {
+            EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+        }
+        std::filesystem::remove_all(folder.File("data"));
+    }
 }
 
 // The whole game pinned by one recorded run: a change that moves any behaviour shows here.
