@@ -174,9 +174,9 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
        << "Made by `scripts/balance` (`rollway-balance --runs " << options.runs << " --error-rate "
        << Fixed(options.errorRate, 2) << "`); do not edit by hand. The human bot (`rollway-sim --bot human`) "
        << "played each band's levels as fresh runs, " << options.runs
-       << " trials a band for each reaction time, the trials spread evenly over the band's levels (the "
+       << " trials a band for each reaction time, spread evenly over the band's levels (the "
           "open-ended last band over its first "
-       << OpenBandLevels << "), seeds from 1. A trial passes when the ball reaches the end wall; the human bot "
+       << OpenBandLevels << "), each trial with a seed of its own, so each is another layout. A trial passes when the ball reaches the end wall; the human bot "
        << "gets no revive. It took " << Fixed(seconds, 0) << " s.\n\n"
        << "The intended pass rate restates the bands' comments in `scenes/GameplayTuning.cpp` for a player of "
           "middling reaction (200 ms): the first steps pass almost always, and from there the curve falls "
@@ -242,19 +242,31 @@ int main(int argc, char** argv) {
     for (uint64_t reaction : options.reactions) {
         Measured m{reaction, {}};
         for (const BandRange& band : bands) {
-            SimOptions trials;
-            trials.bot = SimOptions::Bot::Human;
-            trials.reactionMs = reaction;
-            trials.errorRate = options.errorRate;
-            trials.hasLevels = true;
-            trials.firstLevel = band.first;
-            trials.lastLevel = band.last;
+            // With one seed, every level of a band is laid alike (the level only picks the
+            // band), so each level takes seeds of its own: every trial of a band is another
+            // level layout.
             uint64_t levels = static_cast<uint64_t>(band.last - band.first + 1);
-            trials.seeds = std::max<uint64_t>(1, (options.runs + levels - 1) / levels);
-            trials.seed = 1;
-            trials.dataFolder = options.dataDir;
-            m.bands.push_back(RunLevelTrials(trials));
-            seconds += m.bands.back().seconds;
+            uint64_t seedsPerLevel = std::max<uint64_t>(1, (options.runs + levels - 1) / levels);
+            LevelTrialsReport bandReport;
+            for (int level = band.first; level <= band.last; ++level) {
+                SimOptions trials;
+                trials.bot = SimOptions::Bot::Human;
+                trials.reactionMs = reaction;
+                trials.errorRate = options.errorRate;
+                trials.hasLevels = true;
+                trials.firstLevel = level;
+                trials.lastLevel = level;
+                trials.seeds = seedsPerLevel;
+                trials.seed = 1 + static_cast<uint64_t>(level - band.first) * seedsPerLevel;
+                trials.dataFolder = options.dataDir;
+                LevelTrialsReport one = RunLevelTrials(trials);
+                bandReport.levels.insert(bandReport.levels.end(), one.levels.begin(), one.levels.end());
+                bandReport.trials += one.trials;
+                bandReport.passed += one.passed;
+                bandReport.seconds += one.seconds;
+            }
+            seconds += bandReport.seconds;
+            m.bands.push_back(std::move(bandReport));
         }
         measured.push_back(std::move(m));
     }
