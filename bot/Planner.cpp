@@ -271,8 +271,10 @@ bool Planner::Search(const BallModel& state, int frame, int earliest, int depth)
             break;
         }
     }
+    // Still in the air where the known track ends, the landing is not known to be safe: such a
+    // plan is taken only when no plan that comes down in sight exists.
     if (death == 0) {
-        return true;
+        return b.Grounded() || acceptAirborne;
     }
     if (depth == 0) {
         lastDeath = {fate, death, b.position};
@@ -337,13 +339,18 @@ Plan Planner::Find(const TrackModel& model, const BallModel& ball, const Planner
     lastDeath = {Fate::Survives, horizon, ball.position};
     Plan plan;
     // Fewest moves first: one swipe that does it beats a late one that needs rescuing.
-    for (int most = 0; most <= planSettings.maxMoves && !plan.found; ++most) {
-        settings.maxMoves = most;
-        moves.clear();
-        std::fill(seen.begin(), seen.end(), 0);
-        plan.found = Search(ball, 0, std::max(1, planSettings.firstMoveFrame), 0);
-        if (framesSimulated >= planSettings.budgetFrames) {
-            break;
+    // The first pass, on a quarter of the budget, looks only for plans that come down in sight.
+    for (int pass = 0; pass < 2 && !plan.found && framesSimulated < planSettings.budgetFrames; ++pass) {
+        acceptAirborne = pass == 1;
+        settings.budgetFrames = pass == 0 ? planSettings.budgetFrames / 4 : planSettings.budgetFrames;
+        for (int most = 0; most <= planSettings.maxMoves && !plan.found; ++most) {
+            settings.maxMoves = most;
+            moves.clear();
+            std::fill(seen.begin(), seen.end(), 0);
+            plan.found = Search(ball, 0, std::max(1, planSettings.firstMoveFrame), 0);
+            if (framesSimulated >= planSettings.budgetFrames) {
+                break;
+            }
         }
     }
     plan.moves = moves;

@@ -78,6 +78,7 @@ private:
     std::vector<Move> moves;
     std::vector<uint64_t> seen;
     Outcome lastDeath;
+    bool acceptAirborne = true;
     int framesSimulated = 0;
 };
 
