@@ -84,9 +84,12 @@ void Warn(const char* format, ...)
 
 void WarnOnce(std::string_view key, const char* format, ...)
 {
-    if (!Context().onceKeys.emplace(key).second) {
+    // Looked up before inserting: a repeated key is the hot case and must not touch the heap.
+    auto& onceKeys = Context().onceKeys;
+    if (onceKeys.find(key) != onceKeys.end()) {
         return;
     }
+    onceKeys.emplace(key);
     va_list arguments;
     va_start(arguments, format);
     std::string message = Format(format, arguments);
