@@ -1,6 +1,9 @@
 #include "platform/sdl/DesktopApp.h"
 
+#include "engine/AdmobStandIn.h"
 #include "engine/Runtime.h"
+#include "engine/VidoraStandIn.h"
+#include "platform/sdl/AdOverlay.h"
 #include "engine/Time.h"
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/GameControls.h"
@@ -16,6 +19,11 @@ namespace Desktop {
 
 namespace {
 constexpr int DefaultFrameRate = 60;
+
+bool IsKeyOrController(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_CONTROLLERBUTTONDOWN ||
+           event.type == SDL_CONTROLLERBUTTONUP || event.type == SDL_CONTROLLERAXISMOTION;
+}
 }  // namespace
 
 DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls, const LoopSettings& loopSettings)
@@ -42,6 +50,13 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     runtime.Platform().audioOutput.Replace(std::move(audioOutput));
     runtime.Platform().urlOpener.Replace(std::make_unique<SdlUrlOpener>());
     runtime.Platform().shareSheet.Replace(std::make_unique<SdlShareSheet>());
+    auto admob = std::make_unique<Engine::Admob::StandInSdk>();
+    auto vidora = std::make_unique<Engine::Vidora::StandInSdk>();
+    AdOverlay::ScriptForDesktop(*admob, *vidora);
+    adOverlay = std::make_unique<AdOverlay>(*admob, *vidora);
+    runtime.Platform().admob.Replace(std::move(admob));
+    runtime.Platform().vidora.Replace(std::move(vidora));
+    renderer->SetOverlay(adOverlay.get());
 }
 
 DesktopApp::~DesktopApp() {
@@ -58,6 +73,8 @@ bool DesktopApp::PumpEvents() {
             quitRequested = true;
         } else if (event.type == SDL_WINDOWEVENT) {
             HandleWindowEvent(event.window);
+        } else if (adOverlay->CardUp() && IsKeyOrController(event)) {
+            // The game under an ad does not react; the ad is closed with the pointer.
         } else {
             input->HandleEvent(event);
         }
@@ -76,7 +93,8 @@ void DesktopApp::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void DesktopApp::StepGame(float deltaSeconds) {
-    runtime.SetPointer(input->FramePointer());
+    adOverlay->Tick(Engine::Time::RealTime());
+    runtime.SetPointer(adOverlay->FilterPointer(input->FramePointer(), runtime));
     runtime.RunFrame(deltaSeconds);
     ++framesRun;
 }

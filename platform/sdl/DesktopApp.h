@@ -15,6 +15,7 @@ class Runtime;
 
 namespace Desktop {
 
+class AdOverlay;
 class DesktopInput;
 class GameControls;
 class GlRenderer;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<DesktopInput> input;
+    std::unique_ptr<AdOverlay> adOverlay;
     GlScreenCapture* capture = nullptr;
     SdlAudioOutput* audio = nullptr;
     FramePacer pacer;

@@ -2,6 +2,8 @@
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
+#include "engine/Time.h"
+#include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/GlCanvasRenderer.h"
 #include "platform/sdl/GlQuadRenderer.h"
@@ -43,7 +45,11 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
         world->DrawSky(camera->backgroundTop, camera->backgroundBottom);
         world->Draw(runtime, *camera, aspect);
     }
-    canvas->Draw(runtime, static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight()));
+    float pixelsPerCanvasPixel = static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight());
+    canvas->Draw(runtime, pixelsPerCanvasPixel);
+    if (overlay != nullptr) {
+        overlay->Draw(*quads, *texts, pixelsPerCanvasPixel, Engine::Time::RealTime());
+    }
     glDisable(GL_SCISSOR_TEST);
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
 }

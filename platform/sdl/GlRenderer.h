@@ -14,6 +14,7 @@ class GlQuadRenderer;
 class TextTextureCache;
 class GlWorldRenderer;
 class GlCanvasRenderer;
+class AdOverlay;
 
 // One frame of the game into the current GL context: black bars, then inside the letter-box
 // the sky, the world and the UI canvas on top. Needs a current GL 3.3 core (or ES 3.0) context.
@@ -31,6 +32,8 @@ public:
     bool Valid() const;
     void Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight);
     const Stats& LastStats() const { return stats; }
+    // Drawn over the canvas: the ads a player sees.
+    void SetOverlay(AdOverlay* adOverlay) { overlay = adOverlay; }
     const LetterboxMapping::PixelViewport& LastViewport() const { return viewport; }
 
 private:
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<TextTextureCache> texts;
     std::unique_ptr<GlWorldRenderer> world;
     std::unique_ptr<GlCanvasRenderer> canvas;
+    AdOverlay* overlay = nullptr;
     Stats stats;
     LetterboxMapping::PixelViewport viewport;
 };

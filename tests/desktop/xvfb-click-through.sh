@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Clicks through the real desktop game in a virtual X screen, with the mouse alone: the start
 # screen's play button, the pause button, the resume button and its countdown, a death (the
-# ball runs straight into the track's obstacles), the game-over panel with the death shot, and
+# ball runs straight into the track's obstacles), the revive offer (the desktop's stand-in
+# video is ready by then) turned down, the game-over panel with the death shot, and
 # the restart button, which starts the next run at once. Then the same with the keyboard alone. With seed 1 the straight run meets an
 # obstacle a few seconds after the resume; the frame counts leave room for that and no more, as
 # every frame is drawn in software.
@@ -23,6 +24,9 @@ clicks() {
   echo "83 up 965 1805"
   echo "120 down 965 1805"
   echo "123 up 965 1805"
+  # The revive panel's "No thanks", a second after the death at about frame 455.
+  echo "530 down 540 538"
+  echo "533 up 540 538"
 }
 restart_clicks() {
   # Until the run has ended, a tap there lands on the track and does nothing.
@@ -53,7 +57,7 @@ clicks >"$work/to-game-over.txt"
 play to-game-over 700
 over=$(states "$work/to-game-over.json")
 echo "states: $over"
-check "play, pause, resume and a death: $over" '[ "$over" = "Prepare Playing Pause Playing GameOver " ]'
+check "play, pause, resume and a death: $over" '[ "$over" = "Prepare Playing Pause Playing Revive GameOver " ]'
 paused=$(frame_of "$work/to-game-over.json" Pause 1)
 resumed=$(frame_of "$work/to-game-over.json" Playing 2)
 check "the run resumes four seconds after the resume press (pause $paused, resume $resumed)" \
@@ -72,20 +76,21 @@ play restart 760
 again=$(states "$work/restart.json")
 echo "states: $again"
 check "the restart starts the next run at once: $again" \
-  '[[ "$again" == "Prepare Playing Pause Playing GameOver Prepare Playing "* ]]'
+  '[[ "$again" == "Prepare Playing Pause Playing Revive GameOver Prepare Playing "* ]]'
 
-# 3. The keyboard alone: Space plays, Escape pauses, P resumes, Enter restarts (during the run
-# Enter means nothing, so it can be pressed early).
+# 3. The keyboard alone: Space plays, Escape pauses, P resumes, Escape turns the revive down,
+# Enter restarts (during the run Enter means nothing, so it can be pressed early).
 {
   echo "20 key Space"
   echo "80 key Escape"
   echo "120 key P"
+  echo "530 key Escape"
   for frame in $(seq 400 30 700); do echo "$frame key Return"; done
 } >"$work/keys.txt"
 play keys 760
 keyed=$(states "$work/keys.json")
 echo "states: $keyed"
 check "the keys play, pause, resume and restart: $keyed" \
-  '[[ "$keyed" == "Prepare Playing Pause Playing GameOver Prepare Playing "* ]]'
+  '[[ "$keyed" == "Prepare Playing Pause Playing Revive GameOver Prepare Playing "* ]]'
 
 exit $((failures > 0))
