@@ -53,6 +53,8 @@ class WriteLock {
 public:
     explicit WriteLock(const std::string& path) {
         sqlite3_open(path.c_str(), &db);
+        // The store's writer writes once as it starts; the lock waits that out instead of losing.
+        sqlite3_busy_timeout(db, 5000);
         held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~WriteLock() { sqlite3_close_v2(db); }
