@@ -77,7 +77,7 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& data) {
 
 // A PNG from raw samples (one pixel after another, 16-bit samples big-endian), every row with
 // filter 0, in Adam7 order when interlaced.
-struct PngSpec {
+struct PngLayout {
     uint32_t width;
     uint32_t height;
     uint8_t bitDepth;
@@ -88,28 +88,28 @@ struct PngSpec {
     std::vector<uint8_t> transparency;
 };
 
-size_t BytesPerPixel(const PngSpec& spec) {
+size_t BytesPerPixel(const PngLayout& layout) {
     static constexpr int Channels[] = {1, 0, 3, 1, 2, 0, 4};
-    return static_cast<size_t>(Channels[spec.colorType] * spec.bitDepth / 8);
+    return static_cast<size_t>(Channels[layout.colorType] * layout.bitDepth / 8);
 }
 
-std::vector<uint8_t> ScanlineData(const PngSpec& spec) {
+std::vector<uint8_t> ScanlineData(const PngLayout& layout) {
     struct Pass {
         uint32_t x0, y0, dx, dy;
     };
     static constexpr Pass Adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     static constexpr Pass Whole[] = {{0, 0, 1, 1}};
-    size_t pixelBytes = BytesPerPixel(spec);
+    size_t pixelBytes = BytesPerPixel(layout);
     std::vector<uint8_t> raw;
-    for (const Pass& pass : spec.interlaced ? std::span<const Pass>(Adam7) : std::span<const Pass>(Whole)) {
-        for (uint32_t y = pass.y0; y < spec.height; y += pass.dy) {
-            if (pass.x0 >= spec.width) {
+    for (const Pass& pass : layout.interlaced ? std::span<const Pass>(Adam7) : std::span<const Pass>(Whole)) {
+        for (uint32_t y = pass.y0; y < layout.height; y += pass.dy) {
+            if (pass.x0 >= layout.width) {
                 break;
             }
             raw.push_back(0);
-            for (uint32_t x = pass.x0; x < spec.width; x += pass.dx) {
-                auto first = spec.samples.begin() + static_cast<long>((y * spec.width + x) * pixelBytes);
+            for (uint32_t x = pass.x0; x < layout.width; x += pass.dx) {
+                auto first = layout.samples.begin() + static_cast<long>((y * layout.width + x) * pixelBytes);
                 raw.insert(raw.end(), first, first + static_cast<long>(pixelBytes));
             }
         }
@@ -117,30 +117,30 @@ std::vector<uint8_t> ScanlineData(const PngSpec& spec) {
     return raw;
 }
 
-std::vector<uint8_t> PngHeaderOnly(const PngSpec& spec) {
+std::vector<uint8_t> PngHeaderOnly(const PngLayout& layout) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     std::vector<uint8_t> header;
-    AppendBigEndian32(header, spec.width);
-    AppendBigEndian32(header, spec.height);
-    header.insert(header.end(), {spec.bitDepth, spec.colorType, 0, 0, static_cast<uint8_t>(spec.interlaced)});
+    AppendBigEndian32(header, layout.width);
+    AppendBigEndian32(header, layout.height);
+    header.insert(header.end(), {layout.bitDepth, layout.colorType, 0, 0, static_cast<uint8_t>(layout.interlaced)});
     AppendChunk(png, "IHDR", header);
     return png;
 }
 
-std::vector<uint8_t> EncodePng(const PngSpec& spec, const std::vector<uint8_t>& idat) {
-    std::vector<uint8_t> png = PngHeaderOnly(spec);
-    if (!spec.palette.empty()) {
-        AppendChunk(png, "PLTE", spec.palette);
+std::vector<uint8_t> EncodePng(const PngLayout& layout, const std::vector<uint8_t>& idat) {
+    std::vector<uint8_t> png = PngHeaderOnly(layout);
+    if (!layout.palette.empty()) {
+        AppendChunk(png, "PLTE", layout.palette);
     }
-    if (!spec.transparency.empty()) {
-        AppendChunk(png, "tRNS", spec.transparency);
+    if (!layout.transparency.empty()) {
+        AppendChunk(png, "tRNS", layout.transparency);
     }
     AppendChunk(png, "IDAT", idat);
     AppendChunk(png, "IEND", {});
     return png;
 }
 
-std::vector<uint8_t> EncodePng(const PngSpec& spec) { return EncodePng(spec, StoredZlib(ScanlineData(spec))); }
+std::vector<uint8_t> EncodePng(const PngLayout& layout) { return EncodePng(layout, StoredZlib(ScanlineData(layout))); }
 
 // Every channel differs between neighbours, and alpha covers the full range.
 std::vector<uint8_t> PatternPixels(int width, int height) {
@@ -234,10 +234,10 @@ TEST_F(ImageTest, BadBytesDecodeToNothingWithOneLine) {
         {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0, 0, 0, 0, 1,
                  0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'}},
         {"png whose first pixel data chunk is empty", [] {
-             PngSpec spec{1, 1, 8, 0, false, {9}, {}, {}};
-             std::vector<uint8_t> png = PngHeaderOnly(spec);
+             PngLayout layout{1, 1, 8, 0, false, {9}, {}, {}};
+             std::vector<uint8_t> png = PngHeaderOnly(layout);
              AppendChunk(png, "IDAT", {});
-             AppendChunk(png, "IDAT", StoredZlib(ScanlineData(spec)));
+             AppendChunk(png, "IDAT", StoredZlib(ScanlineData(layout)));
              AppendChunk(png, "IEND", {});
              return png;
          }()},
@@ -258,7 +258,7 @@ TEST_F(ImageTest, BadBytesDecodeToNothingWithOneLine) {
 TEST(DecodeImageTest, EveryKindOfPngComesOutAsRgba8) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::vector<uint8_t> rgba;
     };
     const Case cases[] = {
@@ -275,10 +275,10 @@ TEST(DecodeImageTest, EveryKindOfPngComesOutAsRgba8) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<Texture> texture = DecodeImage(EncodePng(c.spec));
+        std::optional<Texture> texture = DecodeImage(EncodePng(c.layout));
         ASSERT_TRUE(texture.has_value());
-        EXPECT_EQ(texture->width, static_cast<int>(c.spec.width));
-        EXPECT_EQ(texture->height, static_cast<int>(c.spec.height));
+        EXPECT_EQ(texture->width, static_cast<int>(c.layout.width));
+        EXPECT_EQ(texture->height, static_cast<int>(c.layout.height));
         EXPECT_EQ(texture->rgba, c.rgba);
     }
 }
@@ -304,7 +304,7 @@ TEST(DecodeImageTest, ImagesOutsideTheSideBoundAreRefusedFromTheirHeader) {
     }
 
     // The bound itself is allowed.
-    PngSpec widest{MaxImageSide, 1, 8, 0, false, std::vector<uint8_t>(MaxImageSide, 7), {}, {}};
+    PngLayout widest{MaxImageSide, 1, 8, 0, false, std::vector<uint8_t>(MaxImageSide, 7), {}, {}};
     std::optional<Texture> texture = DecodeImage(EncodePng(widest));
     ASSERT_TRUE(texture.has_value());
     EXPECT_EQ(texture->width, MaxImageSide);
