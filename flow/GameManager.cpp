@@ -14,9 +14,6 @@
 #include "track/ObstacleController.h"
 #include "track/PlatformController.h"
 
-// Calls into classes that later work adds are marked "CALL SITE"; each names the class and
-// the call that belongs there.
-
 void GameManager::OnCreate() { instance.Take(*this); }
 
 void GameManager::OnDestroyed() { instance.Release(*this); }

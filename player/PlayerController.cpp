@@ -10,8 +10,6 @@
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 
-// Calls into classes that later work adds are marked "CALL SITE".
-
 void PlayerController::OnCreate() { instance.Take(*this); }
 
 void PlayerController::OnDestroyed() { instance.Release(*this); }

@@ -13,8 +13,6 @@
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 
-// Calls into classes that later work adds are marked "CALL SITE".
-
 void UIManager::OnCreate() { instance.Take(*this); }
 
 void UIManager::OnDestroyed() { instance.Release(*this); }
