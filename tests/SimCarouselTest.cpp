@@ -5,24 +5,17 @@
 
 #include "app/SimRunner.h"
 #include "engine/Log.h"
+#include "tests/SimTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 SimReport SimulateCarousel(const char* script, uint64_t frames, std::vector<std::string>* lines = nullptr) {
-    TempFolder folder;
     SimOptions options;
     options.scene = SceneNames::Character;
     options.seed = 3;
     options.frames = frames;
-    options.dataFolder = folder.Path();
-    options.input = *InputScript::FromText(script);
-    Engine::Log::ScopedSink sink([lines](std::string_view line) {
-        if (lines != nullptr) {
-            lines->emplace_back(line);
-        }
-    });
-    return RunSimulation(options);
+    return SimulateWithScript(options, script, lines);
 }
 
 TEST(SimCarouselTest, TheSummaryShowsTheRowTheCentredCharacterItsButtonsAndTheSelection) {
