@@ -14,6 +14,7 @@
 #include "app/LevelTrials.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/ProcessSignals.h"
 #include "scenes/GameplayTuning.h"
 
 namespace {
@@ -227,6 +228,7 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
 
 int main(int argc, char** argv) {
     Engine::Log::SetPrefix("rollway-balance");
+    Engine::ProcessSignals::IgnoreFileSizeLimit();
     Options options;
     bool help = false;
     if (!Parse(argc, argv, options, help)) {

@@ -9,6 +9,7 @@
 #include "app/DesktopOptions.h"
 #include "app/ScriptedDesktopRun.h"
 #include "engine/Log.h"
+#include "engine/ProcessSignals.h"
 #include "engine/Runtime.h"
 #include "flow/GameNames.h"
 #include "platform/sdl/DesktopApp.h"
@@ -27,6 +28,7 @@ uint64_t ClockSeed() {
 
 int main(int argc, char** argv) {
     Engine::Log::SetPrefix("rollway");
+    Engine::ProcessSignals::IgnoreFileSizeLimit();
     std::string error;
     std::optional<DesktopOptions> options = DesktopOptions::Parse(argc, argv, error);
     if (!options) {

@@ -1,9 +1,9 @@
 #include "app/DesktopOptions.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <string_view>
 
+#include "app/FrameTimeText.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -31,12 +31,6 @@ bool ParseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
-bool ParseSeconds(const std::string& text, float& seconds) {
-    char* end = nullptr;
-    seconds = std::strtof(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && seconds > 0.0f && seconds <= 1.0f;
-}
-
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -51,8 +45,9 @@ std::string DesktopOptions::Help() {
            std::to_string(Desktop::LoopSettings::DefaultHeight) +
            ")\n"
            "  --frames N            stop after N frames (default: run until the window is closed)\n"
-           "  --fixed-dt SECONDS    fixed frame time, over 0 and at most 1, unpaced (default: real time,\n"
-           "                        paced to the game's frame rate)\n"
+           "  --fixed-dt SECONDS    fixed frame time, over 0 and at most 1, as 0.02 or 1/60 (rollway-sim's\n"
+           "                        default, exactly), unpaced (default: real time, paced to the game's\n"
+           "                        frame rate)\n"
            "  --seed N              random seed, 0..2^64-1 (default: from the clock)\n"
            "  --data-dir DIR        folder of the stored progress (default: $ROLLWAY_DATA_DIR, else\n"
            "                        $XDG_DATA_HOME/rollway, else ~/.local/share/rollway)\n"
@@ -93,7 +88,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
         } else if (option == "--frames") {
             ok = ParseUnsigned(value, options.loop.frames) && options.loop.frames > 0;
         } else if (option == "--fixed-dt") {
-            ok = ParseSeconds(value, options.loop.fixedDeltaTime);
+            ok = ParseFrameTime(value, options.loop.fixedDeltaTime);
         } else if (option == "--seed") {
             ok = ParseUnsigned(value, number);
             options.seed = number;

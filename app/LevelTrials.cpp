@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "app/JsonWriter.h"
 #include "app/ScreenButtons.h"
@@ -100,8 +101,9 @@ Bot::BotSettings BotSettingsFor(const SimOptions& options) {
 // One level from a fresh runtime seeded with the trial's seed, as `rollway-sim --seed S
 // --press-play` would play it with the level set for testing. `clips` carries the synthesized
 // sounds from one runtime to the next; they are the same data either way.
-LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::vector<Engine::AudioClip>& clips,
-                     const LevelTrialTune& tune) {
+std::optional<LevelTrial> PlayTrial(const SimOptions& options, uint64_t seed, int level,
+                                    std::vector<Engine::AudioClip>& clips, const LevelTrialTune& tune,
+                                    const std::function<bool()>& stop) {
     LevelTrial trial;
     trial.seed = seed;
     trial.level = level;
@@ -135,6 +137,9 @@ LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::v
     uint64_t maxFrames = static_cast<uint64_t>(MaxTrialSeconds / options.frameTime);
     uint64_t frame = 1;
     for (; frame <= maxFrames; ++frame) {
+        if (stop && stop()) {
+            return std::nullopt;
+        }
         // The play button, pressed as the frame begins once the start screen shows it.
         if (GameManager::Instance()->GetGameState() == GameState::Prepare && ScreenButtons::CanPress("playBtn")) {
             ZarvoGames::CoinManager* wallet = ZarvoGames::CoinManager::Instance();
@@ -168,17 +173,24 @@ LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::v
 
 }  // namespace
 
-LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each, const LevelTrialTune& tune) {
+LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each, const LevelTrialTune& tune,
+                                 const std::function<bool()>& stop) {
     auto started = std::chrono::steady_clock::now();
     LevelTrialsReport report;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
         report.levels.push_back({level, 0, 0, 0, 0, 0, 0});
     }
     std::vector<Engine::AudioClip> clips;
-    for (uint64_t s = 0; s < options.seeds; ++s) {
+    bool stopped = false;
+    for (uint64_t s = 0; s < options.seeds && !stopped; ++s) {
         uint64_t seed = options.seed + s;
         for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-            LevelTrial trial = PlayTrial(options, seed, level, clips, tune);
+            std::optional<LevelTrial> played = PlayTrial(options, seed, level, clips, tune, stop);
+            if (!played) {
+                stopped = true;
+                break;
+            }
+            const LevelTrial& trial = *played;
             LevelTally& tally = report.levels[static_cast<size_t>(level - options.firstLevel)];
             ++tally.trials;
             ++report.trials;

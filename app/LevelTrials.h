@@ -50,5 +50,7 @@ using LevelTrialTune = std::function<void(GameManager&)>;
 // Plays every level of options' range once for each seed, in one runtime: before each trial
 // the game's dice are seeded afresh and the game scene is loaded with the level to play, so
 // the level is laid with the same draws in the same order as a new process would lay it.
+// `stop` is asked before each frame; once it says true, the trial under way is dropped (it has
+// no verdict) and the report holds the trials played until then.
 LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each = {},
-                                 const LevelTrialTune& tune = {});
+                                 const LevelTrialTune& tune = {}, const std::function<bool()>& stop = {});

@@ -13,10 +13,13 @@
 #include "flow/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "platform/sdl/KeyBindings.h"
 #include "player/PlayerController.h"
 
 namespace {
 using Desktop::DesktopApp;
+
+constexpr const char* KeyNamesShown = "keys are named Left, Right, Up, Space, Enter, Escape, A, D, W, P, ...";
 
 bool FolderExists(const std::string& filePath) {
     std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
@@ -55,6 +58,16 @@ bool ScriptedDesktopRun::Prepare() {
     if (!read) {
         return false;
     }
+    // A key the run cannot press would play another game than the script describes.
+    for (const InputScript::Event& event : read->Events()) {
+        bool known = event.kind != InputScript::Event::Kind::Key ||
+                     Desktop::KeyBindings::KeyNamed(event.keyName.c_str()) != SDLK_UNKNOWN;
+        if (!known) {
+            Engine::Log::Warn("input script %s: frame %llu names an unknown key \"%s\" (%s)", options.scriptPath.c_str(),
+                              static_cast<unsigned long long>(event.frame), event.keyName.c_str(), KeyNamesShown);
+            return false;
+        }
+    }
     script = std::move(*read);
     return true;
 }
@@ -83,8 +96,8 @@ void ScriptedDesktopRun::BeforeFrame(uint64_t frame) {
             }
         } else if (entry.kind != InputScript::Event::Kind::Key) {
             app.PushPointer(PhaseOf(entry.kind), entry.position);
-        } else if (!app.PushKey(entry.keyName)) {
-            Engine::Log::Warn("the input script names an unknown key \"%s\"", entry.keyName.c_str());
+        } else {
+            app.PushKey(entry.keyName);  // known: Prepare refused the script otherwise
         }
     }
 }

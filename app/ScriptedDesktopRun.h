@@ -21,8 +21,8 @@ public:
     ScriptedDesktopRun(Desktop::DesktopApp& app, const ButtonKeys& keys, const DesktopOptions& options,
                        uint64_t seed);
 
-    // False, with one line through the log, when the script cannot be read or an output
-    // file's folder does not exist.
+    // False, with one line through the log, when the script cannot be read or names an
+    // unknown key, or an output file's folder does not exist.
     bool Prepare();
     // The loop and the report; the process exit code.
     int Run();

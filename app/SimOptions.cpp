@@ -5,23 +5,15 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/FrameTimeText.h"
 #include "engine/Log.h"
 #include "scenes/GameScenes.h"
 
 namespace {
 
-// Beyond a second a frame the physics steps stop meaning anything a player would see.
-constexpr float MaxFrameTime = 1.0f;
-
 bool ParseWhole(std::string_view text, uint64_t& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseSeconds(std::string_view text, float& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-           value > 0.0f && value <= MaxFrameTime;
 }
 
 // A new decision reaching the finger later than this is not a player any more.
@@ -74,7 +66,7 @@ bool CheckCombination(const SimOptions& options, bool reactionGiven, bool errorG
         return false;
     }
     if (options.trace && options.hasLevels) {
-        Engine::Log::Warn("--trace follows one run; level trials print a line per trial instead");
+        Engine::Log::Warn("--trace follows one run; level trials print only their summary");
         return false;
     }
     if (seedsGiven && !options.hasLevels) {
@@ -111,7 +103,7 @@ const char* SimUsage() {
            "  --scene NAME    the scene to load (default Gameplay)\n"
            "  --seed N        the random seed, a whole number (default 1)\n"
            "  --frames N      how many frames to run, a whole number (default 600)\n"
-           "  --dt SECONDS    the frame time, above 0 and at most 1 (default 1/60)\n"
+           "  --dt SECONDS    the frame time, above 0 and at most 1, as 0.02 or 1/60 (default 1/60)\n"
            "  --input FILE    an input script of pointer events, \"FRAME down|held|up X Y\" a line\n"
            "                  (default none)\n"
            "  --data-dir DIR  the store's folder (default $ROLLWAY_DATA_DIR, else $XDG_DATA_HOME/rollway,\n"
@@ -122,8 +114,8 @@ const char* SimUsage() {
            "                  after a game over: perfect, or human (default none)\n"
            "  --reaction-ms N the human bot's reaction time, 0 to 2000 ms (default 200)\n"
            "  --error-rate P  the share of the human bot's swipes that go wrong, 0 to 1 (default 0.05)\n"
-           "  --levels A-B    level trials: each level from A to B played once per seed as a fresh run,\n"
-           "                  one JSON line per trial, then a summary (needs --bot or --fairness)\n"
+           "  --levels A-B    level trials: each level from A to B played once per seed as a fresh run;\n"
+           "                  one JSON summary of them all, level by level (needs --bot or --fairness)\n"
            "  --seeds N       how many seeds the trials take, from --seed on (default 1)\n"
            "  --fairness      the perfect bot decides whether each level can be passed; the summary\n"
            "                  names every seed and level it cannot pass, with the reason\n"
@@ -135,7 +127,9 @@ const char* SimUsage() {
            "                  end=E         how a rewarded show ends: watched, closed, failed, or for\n"
            "                                vidora error (the error callback only) (default watched)\n"
            "                  without --ads no ad ever loads\n"
-           "  --help          print this and exit\n";
+           "  --help          print this and exit\n"
+           "SIGTERM or SIGINT stops the run between frames: the store is saved, the summary of what ran\n"
+           "is printed, and the exit code is 128 + the signal.\n";
 }
 
 SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
@@ -184,7 +178,7 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             understood = ParseWhole(value, options.frames);
             expected = "a whole number of frames";
         } else if (arg == "--dt") {
-            understood = ParseSeconds(value, options.frameTime);
+            understood = ParseFrameTime(value, options.frameTime);
             expected = "seconds above 0 and at most 1";
         } else if (arg == "--bot") {
             understood = value == "perfect" || value == "human";

@@ -320,7 +320,7 @@ void SnapshotAds(Headless::HeadlessApp& app, SimReport& report) {
 
 }  // namespace
 
-SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
+SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace, const SimStopCheck& stop) {
     // Each simulation is a fresh run, as a new process would be.
     GameStatics::ResetAll();
     Headless::HeadlessApp::Settings settings;
@@ -354,6 +354,9 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace) {
     uint64_t audioSeen = app.Audio().TotalEvents();
     TraceLine line;
     for (uint64_t frame = 1; frame <= options.frames; ++frame) {
+        if (stop && stop()) {
+            break;
+        }
         // Presses come as the frame begins, so the frame that shows Playing is the one that
         // records it. The play button is pressed once the start screen is up.
         GameManager* manager = GameManager::Instance();

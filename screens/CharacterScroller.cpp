@@ -103,6 +103,7 @@ void CharacterScroller::HandlePointer() {
         firstPos = Engine::Input::PointerPosition();
         firstTime = Engine::Time::GameTime();
         isMoving = false;
+        StopGlide();
     } else if (Engine::Input::PointerHeld()) {
         currentPos = Engine::Input::PointerPosition();
         currentTime = Engine::Time::GameTime();
@@ -112,14 +113,25 @@ void CharacterScroller::HandlePointer() {
             DragRow();
         }
     }
-    if (Engine::Input::PointerWentUp() && isMoving) {
+    // A glide that a press stopped half-way ends with the release too, even after a tap.
+    if (Engine::Input::PointerWentUp() && (isMoving || isGlideCut)) {
+        isGlideCut = false;
         Engine::GameObject* nearest = GetNearestCharacter();
         if (nearest == nullptr) {
             return;
         }
         lastCurrentCharacter = currentCharacter;
         currentCharacter = nearest;
-        StartSequence(SnappingAndRotating(characterPosition.x - nearest->Position().x));
+        snapCR = StartSequence(SnappingAndRotating(characterPosition.x - nearest->Position().x));
+    }
+}
+
+// Two glides at once would add up and leave the row resting between characters, so a press
+// stops the one under way where it is; its release starts the only glide from there.
+void CharacterScroller::StopGlide() {
+    if (snapCR.IsRunning()) {
+        snapCR.Stop();
+        isGlideCut = true;
     }
 }
 
@@ -209,23 +221,27 @@ Engine::GameObject* CharacterScroller::GetNearestCharacter() const {
     return result;
 }
 
-// A glide is never stopped by a new drag: the two add up, and a second release starts a
-// second glide beside the first.
+// Each step is measured against where the chosen character stands, so the rounding of many
+// small steps cannot leave it a hair off the centre.
 Engine::Sequence CharacterScroller::SnappingAndRotating(float snapDistance) {
-    float snapDistanceAbs = std::fabs(snapDistance);
-    float snapSpeed = snapDistanceAbs / snappingTime;
+    float snapSpeed = std::fabs(snapDistance) / snappingTime;
     float sign = snapDistance >= 0.0f ? 1.0f : -1.0f;
-    float movedDistance = 0.0f;
     PlayEffect(&ZarvoGames::SoundManager::tick);
-    while (std::fabs(movedDistance) < snapDistanceAbs) {
-        float remaining = std::fabs(snapDistanceAbs - std::fabs(movedDistance));
-        float step = std::clamp(sign * snapSpeed * Engine::Time::DeltaTime(), -remaining, remaining);
+    for (;;) {
+        Engine::GameObject* target = currentCharacter.Get();
+        if (target == nullptr) {
+            co_return;
+        }
+        float remaining = characterPosition.x - target->Position().x;
+        if (remaining * sign <= 0.0f) {
+            break;
+        }
+        float step = std::clamp(sign * snapSpeed * Engine::Time::DeltaTime(), -std::fabs(remaining), std::fabs(remaining));
         for (const Engine::Ref<Engine::GameObject>& character : listCharacter) {
             if (Engine::GameObject* live = character.Get()) {
                 MoveAndScaleCharacter(*live, {step, 0.0f, 0.0f});
             }
         }
-        movedDistance += step;
         co_await Engine::WaitFrame{};
     }
     if (currentCharacter != lastCurrentCharacter || !isCurrentCharRotating) {

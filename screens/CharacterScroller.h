@@ -48,6 +48,7 @@ protected:
 private:
     void HandlePointer();
     void DragRow();
+    void StopGlide();
     void UpdateCoins();
     void UpdatePrice();
     void UpdateButtons();
@@ -67,6 +68,7 @@ private:
     Engine::Ref<Engine::GameObject> currentCharacter;
     Engine::Ref<Engine::GameObject> lastCurrentCharacter;
     Engine::SequenceHandle rotateCR;
+    Engine::SequenceHandle snapCR;
     const Engine::Vec3 characterPosition{0.0f, 0.0f, 0.0f};
     const Engine::Vec3 originalScale{1.0f, 1.0f, 1.0f};
     const Engine::Vec3 originalAngles{0.0f, 0.0f, 0.0f};
@@ -76,4 +78,5 @@ private:
     float currentTime = 0.0f;
     bool isCurrentCharRotating = false;
     bool isMoving = false;
+    bool isGlideCut = false;  // a press stopped the glide before it landed
 };

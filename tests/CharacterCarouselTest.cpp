@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -379,27 +380,102 @@ TEST_F(CarouselTest, AGlideOfFourUnitsLandsTheChosenCharacterExactlyOnTheCentreI
     EXPECT_EQ(At(2).Position().x, landed) << "the glide has ended";
 }
 
-// A new drag does not stop a glide: a second release starts a second glide beside the first,
-// and while both run their steps add up.
-TEST_F(CarouselTest, ASecondReleaseDuringAGlideStartsASecondGlideBesideTheFirst) {
+TEST_F(CarouselTest, APressDuringAGlideStopsTheRowWhereItIs) {
     Load();
-    GameObject& first = At(0);
-    Drag(-160.0f);  // 4 units left of the centre: the first glide brings it back
+    Drag(-160.0f);  // 4 units left of the centre: the glide brings the first character back
     Frames(4);
     Down(500.0f);
-    Held(460.0f);  // one unit further left, while the first glide still runs
-    float beforeRelease = first.Position().x;
-    ASSERT_LT(beforeRelease, 0.0f);
-    Up(460.0f);
-    float afterRelease = first.Position().x;
-    Frames(1);
-    const float firstSpeed = 4.0f / 0.3f;
-    const float secondSpeed = -beforeRelease / 0.3f;
-    EXPECT_NEAR(first.Position().x - afterRelease, (firstSpeed + secondSpeed) * FrameTime, 1e-4f);
-    Frames(40);
-    // Each glide moved by its own distance, measured when its release came.
-    EXPECT_GT(first.Position().x, 0.5f) << "the two glides together overshoot the centre";
-    EXPECT_TRUE(carousel->IsCurrentCharRotating());
+    std::vector<float> stopped = RowX();
+    ASSERT_LT(At(0).Position().x, -0.5f) << "stopped half-way";
+    for (int i = 0; i < 30; ++i) {
+        Held(500.0f);
+    }
+    EXPECT_EQ(RowX(), stopped) << "nothing glides on under a still finger";
+    EXPECT_FALSE(carousel->IsCurrentCharRotating());
+}
+
+// Each release, a tap's too once a press has cut a glide, ends in one glide from where the
+// row stands onto the nearest character.
+TEST_F(CarouselTest, AReleaseAfterAPressThatCutAGlideGlidesOnceOntoTheNearestCharacter) {
+    struct Case {
+        const char* name;
+        float travel;  // of the second press, in pixels
+        size_t centred;
+    };
+    const Case cases[] = {
+        {"a tap", 0.0f, 2},
+        {"a drag back", 240.0f, 1},
+        {"a drag on past half a spacing", -320.0f, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStatics::ResetAll();
+        Engine::Store::SetInt(CharacterManager::Selected_Character_Key, 1);
+        Load();
+        Drag(-240.0f);  // 6 units on: the glide heads for character 2
+        ASSERT_EQ(CentredIndex(), 2u);
+        Frames(4);
+        Played();
+        Drag(c.travel);
+        EXPECT_EQ(Played(), std::vector<std::string>{"tick"}) << "one glide, one tick";
+        EXPECT_EQ(CentredIndex(), c.centred);
+        Frames(40);
+        EXPECT_EQ(At(c.centred).Position().x, 0.0f);
+        EXPECT_NEAR(At(c.centred).Position().z, 2.0f, 1e-5f);
+        EXPECT_TRUE(carousel->IsCurrentCharRotating());
+        std::vector<float> rested = RowX();
+        Frames(10);
+        EXPECT_EQ(RowX(), rested) << "no second glide runs on";
+    }
+}
+
+// Random flicks, many of them landing during a glide, at the scene's own spacing and gain:
+// whenever the row comes to rest, a character stands exactly at the centre, and it is the one
+// whose name, price and buttons are shown.
+TEST_F(CarouselTest, EveryRestAfterRandomFlicksCentresTheCharacterThatIsShown) {
+    Engine::Store::SetInt(ZarvoGames::CoinManager::PPK_COINS, 100000);
+    Load([](CharacterScroller& scroller) {
+        scroller.spaceBetweenCharacters = 1.9f;
+        scroller.scrollingSpeed = 0.1f;
+    });
+    const Engine::UIText& nameShown =
+        *app->Runtime().ActiveScene().Find("CharacterUI")->FindChild("Name")->GetComponent<Engine::UIText>();
+    std::mt19937 dice(20240611u);
+    auto roll = [&dice](int low, int high) { return std::uniform_int_distribution<int>(low, high)(dice); };
+    for (int sequence = 0; sequence < 400; ++sequence) {
+        SCOPED_TRACE(sequence);
+        for (int flick = roll(1, 3); flick > 0; --flick) {
+            float x = static_cast<float>(roll(200, 880));
+            Down(x);
+            for (int held = roll(0, 3); held > 0; --held) {
+                x += static_cast<float>(roll(-250, 250));
+                Held(x);
+            }
+            Up(x);
+            Frames(roll(0, 22));  // a glide takes about 19 frames
+        }
+        Frames(40);
+        size_t nearest = 0;
+        for (size_t i = 0; i < carousel->Characters().size(); ++i) {
+            if (std::fabs(At(i).Position().x) < std::fabs(At(nearest).Position().x)) {
+                nearest = i;
+            }
+        }
+        ASSERT_EQ(At(nearest).Position().x, 0.0f) << "the row rests on a character";
+        ASSERT_EQ(CentredIndex(), nearest);
+        const CharacterInfo& info = InfoAt(nearest);
+        EXPECT_EQ(nameShown.text, info.characterName);
+        EXPECT_EQ(carousel->characterPriceUI->ActiveSelf(), !info.isFree);
+        if (!info.isFree) {
+            EXPECT_EQ(carousel->characterPriceTxt->text, std::to_string(info.characterPrice));
+        }
+        EXPECT_EQ(carousel->unlockButtonObject->ActiveSelf(), !info.IsUnlocked());
+        EXPECT_EQ(carousel->selectButonObject->ActiveSelf(), info.IsUnlocked());
+        if (sequence % 50 == 49 && !info.IsUnlocked()) {
+            carousel->UnlockBtn();
+            EXPECT_TRUE(info.IsUnlocked()) << "Unlock buys the character at the centre";
+        }
+    }
 }
 
 TEST_F(CarouselTest, ARowDraggedPastHalfASpacingGlidesToTheNextCharacter) {

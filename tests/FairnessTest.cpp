@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "app/LevelTrials.h"
 #include "flow/GameManager.h"
@@ -105,6 +106,26 @@ TEST(FairnessTest, ATrialDoesNotDependOnTheTrialsBeforeIt) {
     EXPECT_EQ(single[0].frames, later.frames);
     EXPECT_EQ(single[0].coins, later.coins);
     EXPECT_EQ(single[0].passed, later.passed);
+}
+
+// A stop asked for mid-batch (rollway-sim's SIGTERM) ends the batch between frames: the trial
+// under way has no verdict and is left out, the ones played are all reported.
+TEST(FairnessTest, AStopLeavesOutTheTrialUnderWayAndReportsTheTrialsPlayed) {
+    TempFolder folder;
+    SimOptions options = FairnessOver(1, 3, 2, folder.Path());
+    std::vector<LevelTrial> seen;
+    int framesAfterFirst = 0;
+    LevelTrialsReport report = RunLevelTrials(
+        options, [&seen](const LevelTrial& trial) { seen.push_back(trial); }, {},
+        [&seen, &framesAfterFirst] { return !seen.empty() && ++framesAfterFirst > 30; });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(report.trials, 1);
+    EXPECT_EQ(report.passed, seen[0].passed ? 1 : 0);
+    ASSERT_EQ(report.levels.size(), 3u);
+    EXPECT_EQ(report.levels[0].trials, 1);
+    EXPECT_EQ(report.levels[1].trials, 0) << "stopped 30 frames into it";
+    EXPECT_EQ(report.levels[2].trials, 0);
+    EXPECT_TRUE(report.failures.empty());
 }
 
 }  // namespace

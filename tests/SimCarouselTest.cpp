@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/SimRunner.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "screens/CharacterManager.h"
+#include "services/CoinManager.h"
 #include "tests/SimTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -68,6 +72,39 @@ TEST(SimCarouselTest, PressLinesPressTheCarouselsShownButtonsAndSelectGoesBackTo
     EXPECT_EQ(report.sceneLoads[1].frame, 41u);
     EXPECT_EQ(report.sceneLoads[1].scene, "Gameplay");
     EXPECT_FALSE(report.hasCarousel);
+}
+
+// A second flick during the first one's glide, then Unlock: what it buys is what stands at the
+// centre, and the row rests exactly on it.
+TEST(SimCarouselTest, AFlickDuringAGlideRestsOnTheCharacterThatUnlockBuys) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    {
+        Engine::KeyValueStore store(folder.File("store.sqlite"));
+        store.SetInt(ZarvoGames::CoinManager::PPK_COINS, 2000);
+        store.SetInt(CharacterManager::Selected_Character_Key, 9);
+    }
+    SimOptions options;
+    options.scene = SceneNames::Character;
+    options.frames = 120;
+    options.dataFolder = folder.Path();
+    options.input = *InputScript::FromText("5 down 540 1000\n6 held 390 1000\n7 up 390 1000\n"
+                                           "11 down 540 1000\n12 held 515 1000\n13 up 515 1000\n"
+                                           "100 press UnlockButton\n");
+    SimReport report = RunSimulation(options);
+    ASSERT_TRUE(report.hasCentredCharacter);
+    const size_t centred = static_cast<size_t>(report.centredCharacter);
+    ASSERT_LT(centred, report.row.size());
+    EXPECT_EQ(report.row[centred].position.x, 0.0f);
+    for (size_t i = 0; i < report.row.size(); ++i) {
+        if (i == centred) {
+            continue;
+        }
+        SCOPED_TRACE(report.row[i].name);
+        EXPECT_GT(std::fabs(report.row[i].position.x), 1.0f) << "no other character is nearer the centre";
+        EXPECT_EQ(report.row[i].unlocked, i < 2) << "only the two free ones and the centred one are the player's";
+    }
+    EXPECT_TRUE(report.row[centred].unlocked);
 }
 
 TEST(SimCarouselTest, TheGameSceneHasNoCarouselButShowsTheSelection) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/KeyValueStore.h"
+#include "services/CoinManager.h"
+#include "tests/ChildProcess.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -139,6 +145,34 @@ TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
     }
 }
 
+// What --help says level trials print is what they print: one summary, no line per trial.
+TEST(SimToolTest, LevelTrialsPrintOneSummaryAsTheHelpSays) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    ToolRun help = RunSim(folder, {"--help"});
+    EXPECT_NE(help.out.find("one JSON summary of them all"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("line per trial"), std::string::npos) << help.out;
+    ToolRun trials = RunSim(folder, {"--levels", "1-2", "--bot", "perfect", "--data-dir", folder.File("data")});
+    ASSERT_EQ(trials.exitCode, 0) << trials.err;
+    EXPECT_EQ(trials.out.rfind("{\n  \"mode\": \"trials\",", 0), 0u) << trials.out;
+    EXPECT_EQ(trials.out.find("\n}\n"), trials.out.size() - 3) << "one JSON object, nothing after it";
+    EXPECT_EQ(trials.out.find("\"mode\""), trials.out.rfind("\"mode\""));
+}
+
+// --dt 1/60 is the default step to the last bit: the same run, byte for byte.
+TEST(SimToolTest, AFrameTimeOfOneSixtiethIsExactlyTheDefaultStep) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    ToolRun byDefault = RunSim(folder, {"--bot", "perfect", "--frames", "600", "--data-dir", folder.File("first")});
+    ToolRun byFraction =
+        RunSim(folder, {"--bot", "perfect", "--frames", "600", "--dt", "1/60", "--data-dir", folder.File("second")});
+    ASSERT_EQ(byFraction.exitCode, 0) << byFraction.err;
+    EXPECT_EQ(byFraction.out, byDefault.out);
+    ToolRun decimal =
+        RunSim(folder, {"--bot", "perfect", "--frames", "600", "--dt", "0.0166667", "--data-dir", folder.File("third")});
+    EXPECT_NE(decimal.out, byDefault.out) << "a short decimal is another step";
+}
+
 TEST(SimToolTest, GoodValuesAtTheirEdgesRun) {
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
@@ -146,6 +180,98 @@ TEST(SimToolTest, GoodValuesAtTheirEdgesRun) {
                                   folder.File("data")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"frames\": 0,"), std::string::npos) << run.out;
+}
+
+// The number after `"key": ` in a summary, or -1.
+long SummaryNumber(const std::string& summary, const std::string& key) {
+    size_t at = summary.find("\"" + key + "\": ");
+    return at == std::string::npos ? -1 : std::strtol(summary.c_str() + at + key.size() + 4, nullptr, 10);
+}
+
+// A kill at any moment of a run, as a script or a shell ends it: the run stops between frames,
+// saves the store, prints the summary of what ran and says why it ended early.
+TEST(SimToolTest, SigtermOrSigintEndsTheRunWithItsSummaryAndEveryCreditedCoinSaved) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempFolder folder;
+        ASSERT_TRUE(folder.Valid());
+        Engine::Testing::ToolProcess sim(
+            {ROLLWAY_SIM_PATH, "--bot", "perfect", "--frames", "100000000", "--trace", "--data-dir", folder.File("data")});
+        ASSERT_TRUE(sim.Started());
+        // Far enough into the run for coins, and for saves on the store's one-second schedule.
+        for (std::optional<std::string> line; (line = sim.NextLine()) && line->rfind("frame 3000 ", 0) != 0;) {
+        }
+        sim.Signal(signal);
+        EXPECT_EQ(sim.Wait(), 128 + signal) << sim.Errors();
+        EXPECT_EQ(sim.Errors(), std::string("rollway-sim: stopped by ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT") +
+                                    "; the summary is of what ran until then\n");
+        const std::string& out = sim.Output();
+        size_t summary = out.find("\n{\n");
+        ASSERT_NE(summary, std::string::npos) << "no summary";
+        EXPECT_GE(SummaryNumber(out.substr(summary), "frames"), 3000);
+        long coins = SummaryNumber(out.substr(summary), "coins");
+        EXPECT_GT(coins, 0) << "the bot has collected coins by then";
+        Engine::KeyValueStore stored(folder.File("data/store.sqlite"));
+        EXPECT_EQ(stored.GetInt(ZarvoGames::CoinManager::PPK_COINS), coins) << "every coin the summary counts is in the store";
+    }
+}
+
+// A file size limit stands in for a full disk. Its signal would kill the run with no word; the
+// write fails instead, and the store runs on in memory with saves off, saying so.
+TEST(SimToolTest, AFileSizeLimitTurnsSavesOffWithALineInsteadOfKillingTheRun) {
+    struct Case {
+        const char* name;
+        int storedCoins;  // 0: a fresh data folder
+    };
+    const Case cases[] = {{"a fresh data folder", 0}, {"a store that is there", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_TRUE(folder.Valid());
+        const std::string data = folder.File("data");
+        if (c.storedCoins != 0) {
+            std::filesystem::create_directory(data);
+            Engine::KeyValueStore(data + "/store.sqlite").SetInt(ZarvoGames::CoinManager::PPK_COINS, c.storedCoins);
+        }
+        Engine::Testing::ToolProcess sim({ROLLWAY_SIM_PATH, "--bot", "perfect", "--frames", "300", "--data-dir", data}, [] {
+            signal(SIGXFSZ, SIG_DFL);
+            rlimit tight{};
+            getrlimit(RLIMIT_FSIZE, &tight);
+            tight.rlim_cur = 1;
+            setrlimit(RLIMIT_FSIZE, &tight);
+        });
+        ASSERT_TRUE(sim.Started());
+        ASSERT_EQ(sim.Wait(), 0) << sim.Errors();
+        EXPECT_EQ(SummaryNumber(sim.Output(), "frames"), 300) << sim.Output();
+        EXPECT_GT(SummaryNumber(sim.Output(), "coins"), c.storedCoins) << "played on its values in memory";
+        const std::string& errors = sim.Errors();
+        EXPECT_EQ(errors.rfind("rollway-sim: store '", 0), 0u) << errors;
+        EXPECT_NE(errors.find("with saves off"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("with saves off"), errors.rfind("with saves off")) << "said once";
+        Engine::KeyValueStore stored(data + "/store.sqlite");
+        EXPECT_EQ(stored.GetInt(ZarvoGames::CoinManager::PPK_COINS), c.storedCoins) << "nothing was written past the limit";
+    }
+}
+
+// With the summary going to a file that cannot grow, the run says so instead of leaving an
+// empty file and exit code 0.
+TEST(SimToolTest, ASummaryThatCannotBeWrittenIsOneLineAndExitCodeOne) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    const std::string summary = folder.File("summary.json");
+    Engine::Testing::ToolProcess sim({ROLLWAY_SIM_PATH, "--frames", "5", "--data-dir", folder.File("data")}, [&summary] {
+        int file = open(summary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, 1);
+        close(file);
+        rlimit tight{};
+        getrlimit(RLIMIT_FSIZE, &tight);
+        tight.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    });
+    ASSERT_TRUE(sim.Started());
+    EXPECT_EQ(sim.Wait(), 1) << sim.Errors();
+    const std::string& errors = sim.Errors();
+    EXPECT_NE(errors.find("rollway-sim: cannot write the summary: File too large\n"), std::string::npos) << errors;
 }
 
 // A death with a video ready, the revive button pressed: the summary says what was shown, how

@@ -10,6 +10,7 @@
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/GlRenderer.h"
 #include "platform/sdl/GlScreenCapture.h"
+#include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/SdlShareSheet.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlUrlOpener.h"
@@ -168,7 +169,7 @@ bool DesktopApp::Run(FrameObserver* observer) {
 }
 
 bool DesktopApp::PushKey(const std::string& keyName) {
-    SDL_Keycode key = SDL_GetKeyFromName(keyName.c_str());
+    SDL_Keycode key = KeyBindings::KeyNamed(keyName.c_str());
     if (key == SDLK_UNKNOWN) {
         return false;
     }

@@ -73,7 +73,7 @@ public:
     int LastDrawCalls() const;
 
     // Input as the window would get it, read with the next frame's events. PushKey is false
-    // for a key name SDL does not know.
+    // for a name KeyBindings::KeyNamed does not know.
     bool PushKey(const std::string& keyName);
     void PushPointer(PointerPhase phase, Engine::Vec2 virtualPoint);
     // Saves the frame being made now, once drawn.

@@ -25,6 +25,14 @@ DesktopAction KeyBindings::ForKey(SDL_Keycode key) {
     }
 }
 
+SDL_Keycode KeyBindings::KeyNamed(const char* name) {
+    // SDL calls the main key "Return" and has no "Enter" but the keypad's.
+    if (SDL_strcasecmp(name, "Enter") == 0) {
+        return SDLK_RETURN;
+    }
+    return SDL_GetKeyFromName(name);
+}
+
 DesktopAction KeyBindings::ForButton(SDL_GameControllerButton button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:

@@ -227,6 +227,20 @@ TEST(KeyBindingsTest, KeysAndButtonsAskForTheGameActions) {
     }
 }
 
+// The names the README and the keys' help give players are the names a script may use.
+TEST(KeyBindingsTest, EveryKeyNameShownToPlayersIsKnownAndOthersAreNot) {
+    const std::pair<const char*, SDL_Keycode> names[] = {
+        {"Enter", SDLK_RETURN}, {"enter", SDLK_RETURN},  {"Return", SDLK_RETURN}, {"Left", SDLK_LEFT},
+        {"Right", SDLK_RIGHT},  {"Up", SDLK_UP},         {"Space", SDLK_SPACE},   {"Escape", SDLK_ESCAPE},
+        {"A", SDLK_a},          {"D", SDLK_d},           {"W", SDLK_w},           {"P", SDLK_p},
+        {"Keypad Enter", SDLK_KP_ENTER}, {"Bogus", SDLK_UNKNOWN}, {"Esc", SDLK_UNKNOWN}, {"", SDLK_UNKNOWN},
+    };
+    for (auto [name, key] : names) {
+        EXPECT_EQ(Desktop::KeyBindings::KeyNamed(name), key) << name;
+    }
+    EXPECT_EQ(Desktop::KeyBindings::ForKey(Desktop::KeyBindings::KeyNamed("Enter")), DesktopAction::Confirm);
+}
+
 TEST(StickLatchTest, OneStepPerPushOfTheStick) {
     Desktop::StickLatch stick;
     const std::pair<float, DesktopAction> steps[] = {

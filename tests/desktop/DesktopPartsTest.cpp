@@ -131,6 +131,10 @@ TEST(DesktopOptionsTest, ParsesEveryOptionAndRejectsBadOnes) {
     EXPECT_EQ(options->loop.windowHeight, 1280);
     EXPECT_EQ(options->loop.frames, 300u);
     EXPECT_FLOAT_EQ(options->loop.fixedDeltaTime, 0.02f);
+    const char* replay[] = {"rollway", "--fixed-dt", "1/60"};
+    auto replaying = DesktopOptions::Parse(3, replay, error);
+    ASSERT_TRUE(replaying.has_value()) << error;
+    EXPECT_EQ(replaying->loop.fixedDeltaTime, 1.0f / 60.0f) << "rollway-sim's step, exactly";
     EXPECT_EQ(options->seed, std::optional<uint64_t>(9));
     EXPECT_EQ(options->dataFolder, "/tmp/d");
     EXPECT_EQ(options->scriptPath, "s.txt");
@@ -180,6 +184,8 @@ TEST(DesktopOptionsTest, EveryBadValueIsOneLineAndTheSizeStopsAtThePngWritersBou
         {{"rollway", "--frames", "99999999999999999999999"}, false},
         {{"rollway", "--fixed-dt", "nan"}, false},
         {{"rollway", "--fixed-dt", "1.5"}, false},
+        {{"rollway", "--fixed-dt", "1/60"}, true},
+        {{"rollway", "--fixed-dt", "1/0"}, false},
         {{"rollway", "--seed", "x"}, false},
         {{"rollway", "--seed", "-1"}, false},
         {{"rollway", "--seed", "18446744073709551615"}, true},

@@ -47,8 +47,31 @@ expect "a screenshot that is not a PNG" 2 no --frames 3 --screenshot "$work/shot
 expect "no display: refused, not run off-screen" 1 no "${run[@]}"
 expect "a plain run under Xvfb" 0 yes "${run[@]}"
 expect "a missing input script" 2 yes "${run[@]}" --script "$work/missing.txt"
+
+# A file size limit stands in for a full disk: the store says once that saves are off and the
+# game plays on, where the limit's signal used to end it with no word. Its stderr goes through
+# a pipe, which the limit does not cover.
+( ulimit -f 0; LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 60 "$rollway" --frames 30 --fixed-dt 1/60 \
+    --seed 1 --data-dir "$work/limited" 2>&1 >/dev/null ) | cat >"$work/err"
+limited=${PIPESTATUS[0]}
+if [ "$limited" != 0 ] || [ "$(grep -c 'with saves off' "$work/err")" != 1 ]; then
+  echo "FAIL a file size limit: exit $limited, wanted 0 and one line on the saves"; cat "$work/err"
+  failures=$((failures + 1))
+else
+  echo "ok   a file size limit turns saves off with one line"
+fi
 printf '20 down 540 960\n21 tap 540 960\n' >"$work/bad.txt"
 expect "an input script with a line not understood" 2 yes "${run[@]}" --script "$work/bad.txt"
+# Keys by the names players are told; a name no keyboard has is refused before the run.
+printf '20 key Enter\n' >"$work/enter.txt"
+expect "a script pressing Enter" 0 yes --frames 40 --fixed-dt 1/60 --seed 1 --data-dir "$work/data" \
+  --script "$work/enter.txt" --report "$work/enter.json"
+grep -q '"state": "Playing"' "$work/enter.json" ||
+  { echo "FAIL Enter did not press play"; cat "$work/enter.json"; failures=$((failures + 1)); }
+printf '20 key Bogus\n' >"$work/bogus.txt"
+expect "a script naming an unknown key" 2 yes "${run[@]}" --script "$work/bogus.txt"
+grep -q 'frame 20 names an unknown key "Bogus"' "$work/err" ||
+  { echo "FAIL the unknown key is not named"; cat "$work/err"; failures=$((failures + 1)); }
 expect "a screenshot into a missing folder" 2 yes "${run[@]}" --screenshot "$work/nowhere/shot.png"
 expect "a screenshot that cannot be written" 1 yes "${run[@]}" --screenshot "$work/taken.png"
 expect "a report that cannot be written" 1 yes "${run[@]}" --report "$work/taken.png"

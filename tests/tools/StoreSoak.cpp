@@ -19,6 +19,7 @@
 #include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/ProcessSignals.h"
 #include "engine/StoreFile.h"
 
 namespace {
@@ -116,6 +117,7 @@ std::optional<int64_t> Milliseconds(const char* text) {
 
 int main(int argc, char** argv) {
     Engine::Log::SetPrefix("rollway-store-soak");
+    Engine::ProcessSignals::IgnoreFileSizeLimit();
     std::string_view mode = argc > 1 ? argv[1] : "";
     if (mode == "play" && argc == 3) {
         Play(argv[2]);

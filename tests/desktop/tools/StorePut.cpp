@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "engine/KeyValueStore.h"
+#include "engine/ProcessSignals.h"
 
 int main(int argc, char** argv) {
+    Engine::ProcessSignals::IgnoreFileSizeLimit();
     int value = 0;
     std::string_view text = argc == 4 ? argv[3] : "";
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
