@@ -114,6 +114,20 @@ TEST(SimScreensTest, PauseAndResumeAfterADeathPressNothingAndTheRunStaysOver) {
     }
 }
 
+// Seed 1's game-over panel is up from frame 212 with the daily reward to claim.
+TEST(SimScreensTest, TwoPressesOfTheDailyRewardInOneFrameClaimItOnce) {
+    SimOptions options;
+    options.frames = 700;
+    options.pressPlay = true;
+    SimReport once = SimulateWithScript(options, "214 press dailyRewardBtn\n");
+    std::vector<std::string> lines;
+    SimReport twice = SimulateWithScript(options, "214 press dailyRewardBtn\n214 press dailyRewardBtn\n", &lines);
+    EXPECT_GE(once.coins, 50);
+    EXPECT_EQ(twice.coins, once.coins);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("frame 214: dailyRewardBtn is not interactable"), std::string::npos) << lines[0];
+}
+
 TEST(SimScreensTest, TheSummaryListsSharesAndAddresses) {
     // The settings group slides in over the service buttons before its buttons can be reached.
     std::vector<std::string> lines;
