@@ -8,6 +8,7 @@
 #include "flow/GameNames.h"
 #include "player/PlayerController.h"
 #include "screens/NumberText.h"
+#include "screens/OwedCoins.h"
 #include "screens/RewardedCoinsController.h"
 #include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
@@ -279,8 +280,15 @@ Engine::Sequence UIManager::CountingDownUnPauseGame() {
     }
 }
 
+// The coins are owed from the claim on: a restart pressed during the delay still pays them.
 Engine::Sequence UIManager::RewardingCoins(float delay, int coins) {
+    OwedCoins owed(coins);
     co_await Engine::WaitSeconds{delay};
     rewardedCoinsControl->Owner().SetActive(true);
-    rewardedCoinsControl->StartSequence(rewardedCoinsControl->Rewarding(coins));
+    Engine::SequenceHandle counting = rewardedCoinsControl->StartSequence(rewardedCoinsControl->Rewarding(coins));
+    // The counting owes them from its first step; one that could not start leaves them here,
+    // credited as this ends.
+    if (!counting.IsEmpty()) {
+        owed.HandOver();
+    }
 }

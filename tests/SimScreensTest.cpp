@@ -128,6 +128,25 @@ TEST(SimScreensTest, TwoPressesOfTheDailyRewardInOneFrameClaimItOnce) {
     EXPECT_NE(lines[0].find("frame 214: dailyRewardBtn is not interactable"), std::string::npos) << lines[0];
 }
 
+// Restart pressed two frames after the claim, before the counting would start: the restarted
+// run plays on with the reward in the wallet.
+TEST(SimScreensTest, ARestartRightAfterClaimingTheDailyRewardKeepsTheReward) {
+    SimOptions options;
+    options.frames = 700;
+    options.pressPlay = true;
+    SimReport report = SimulateWithScript(options, "214 press dailyRewardBtn\n216 press restartBtn\n");
+    ASSERT_EQ(report.sceneLoads.size(), 2u);
+    EXPECT_GE(report.coins, 50);
+    bool rewardTimeStored = false;
+    for (const SimReport::StoreEntry& entry : report.store) {
+        rewardTimeStored = rewardTimeStored || entry.key == "ZARVOGAMES_DAILY_REWARD_TIME";
+        if (entry.key == "ZARVO_COINS") {
+            EXPECT_EQ(entry.intValue, report.coins);
+        }
+    }
+    EXPECT_TRUE(rewardTimeStored);
+}
+
 TEST(SimScreensTest, TheSummaryListsSharesAndAddresses) {
     // The settings group slides in over the service buttons before its buttons can be reached.
     std::vector<std::string> lines;
