@@ -79,7 +79,7 @@ Engine::UIButton* Find(std::string_view name) {
 
 bool CanPress(std::string_view name) {
     Engine::UIButton* button = Find(name);
-    return button != nullptr && Shown(*button) && button->interactable;
+    return button != nullptr && Shown(*button) && Engine::Runtime::Current().UI().CanPress(*button);
 }
 
 PressResult Press(std::string_view name) {
@@ -90,7 +90,8 @@ PressResult Press(std::string_view name) {
     if (!Shown(*button)) {
         return PressResult::NotShown;
     }
-    if (!Engine::UISystem::Press(*button)) {
+    // A button already pressed this frame counts as not interactable until the frame is over.
+    if (!Engine::Runtime::Current().UI().Press(*button)) {
         return PressResult::NotInteractable;
     }
     return PressResult::Pressed;

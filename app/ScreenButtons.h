@@ -18,8 +18,8 @@ enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
 
 // None when there is no button of that name.
 Engine::UIButton* Find(std::string_view name);
-// Shown (active, its middle on the screen and not covered by a panel) and interactable: what a
-// finger needs to press it.
+// Shown (active, its middle on the screen and not covered by a panel), interactable and not
+// pressed yet this frame: what a finger needs to press it.
 bool CanPress(std::string_view name);
 PressResult Press(std::string_view name);
 const char* Describe(PressResult result);

@@ -37,7 +37,7 @@ void LoadAndPress(Headless::HeadlessApp& app) {
     app.Runtime().LoadSceneNow(SceneNames::Gameplay);
     GameManager::Instance()->levelsData = {CoinlessBand()};
     app.Step();
-    Engine::UISystem::Press(*UIManager::Instance()->playBtn->GetComponent<Engine::UIButton>());
+    app.Runtime().UI().Press(*UIManager::Instance()->playBtn->GetComponent<Engine::UIButton>());
     ZarvoGames::DailyRewardManager::Instance()->ResetNextRewardTime();
 }
 

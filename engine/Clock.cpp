@@ -78,11 +78,17 @@ int64_t SystemClock::UtcOffsetTicksAt(int64_t localTicks) const {
     return (static_cast<int64_t>(timegm(&normalized)) - static_cast<int64_t>(utcSeconds)) * TicksPerSecond;
 }
 
+int64_t SystemClock::UtcOffsetTicksAtUtc(int64_t utcTicks) const {
+    std::time_t utcSeconds = static_cast<std::time_t>(FloorDiv(utcTicks - UnixEpochTicks, TicksPerSecond));
+    return OffsetSecondsAtUtc(utcSeconds) * TicksPerSecond;
+}
+
 FixedClock::FixedClock(int64_t localNowTicks, int64_t utcOffsetTicks)
     : nowTicks(localNowTicks), offsetTicks(utcOffsetTicks) {}
 
 int64_t FixedClock::LocalNowTicks() const { return nowTicks; }
 int64_t FixedClock::UtcOffsetTicksAt(int64_t) const { return offsetTicks; }
+int64_t FixedClock::UtcOffsetTicksAtUtc(int64_t) const { return offsetTicks; }
 void FixedClock::SetNow(int64_t localNowTicks) { nowTicks = localNowTicks; }
 void FixedClock::Advance(int64_t ticks) { nowTicks += ticks; }
 void FixedClock::SetUtcOffset(int64_t utcOffsetTicks) { offsetTicks = utcOffsetTicks; }

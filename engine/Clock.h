@@ -27,14 +27,19 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual int64_t LocalNowTicks() const = 0;
-    // The offset (local minus UTC) in force at that local moment.
+    // The offset (local minus UTC) in force at that local moment. A local reading skipped or
+    // repeated by a clock change has no single answer; the zone's own rule picks one.
     virtual int64_t UtcOffsetTicksAt(int64_t localTicks) const = 0;
+    // The offset in force at that UTC moment: always exactly one, so a stored UTC moment reads
+    // back as the local time the clock showed then, near a clock change too.
+    virtual int64_t UtcOffsetTicksAtUtc(int64_t utcTicks) const = 0;
 };
 
 class SystemClock final : public Clock {
 public:
     int64_t LocalNowTicks() const override;
     int64_t UtcOffsetTicksAt(int64_t localTicks) const override;
+    int64_t UtcOffsetTicksAtUtc(int64_t utcTicks) const override;
 };
 
 class FixedClock final : public Clock {
@@ -42,6 +47,7 @@ public:
     explicit FixedClock(int64_t localNowTicks, int64_t utcOffsetTicks = 0);
     int64_t LocalNowTicks() const override;
     int64_t UtcOffsetTicksAt(int64_t localTicks) const override;
+    int64_t UtcOffsetTicksAtUtc(int64_t utcTicks) const override;
     void SetNow(int64_t localNowTicks);
     void Advance(int64_t ticks);
     void SetUtcOffset(int64_t utcOffsetTicks);

@@ -171,6 +171,7 @@ void Runtime::RunFrameCalls() {
 }
 
 void Runtime::EndOfFrame() {
+    ui.EndFrame();
     scene->RunDeferredDestroys();
     if (!pendingSceneLoad.empty()) {
         std::string sceneName;

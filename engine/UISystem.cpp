@@ -38,15 +38,21 @@ void UISystem::ProcessPointer(const PointerState& pointer) {
     }
     UIButton* button = pressed.Get();
     pressed.Reset();
-    if (button != nullptr && button->interactable && ButtonAt(canvasPoint) == button) {
-        button->pressed.Raise();
+    if (button != nullptr && ButtonAt(canvasPoint) == button) {
+        Press(*button);
     }
 }
 
+bool UISystem::CanPress(const UIButton& button) const {
+    return button.IsActive() && button.interactable && button.pressedInFrame != frameSerial;
+}
+
 bool UISystem::Press(UIButton& button) {
-    if (!button.IsActive() || !button.interactable) {
+    if (!CanPress(button)) {
         return false;
     }
+    // Marked before the handlers run, so a press they cause in turn is refused too.
+    button.pressedInFrame = frameSerial;
     button.pressed.Raise();
     return true;
 }

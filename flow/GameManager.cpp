@@ -100,12 +100,22 @@ void GameManager::PlayingGame() {
     StartBackgroundMusic(0.5f);
 }
 
+// Only a run that is on pauses. For a frame after a death the state is still Playing with the
+// ball dead; a pause then, resumed later, would bring the dead ball back to life.
 void GameManager::PauseGame() {
+    if (gameState != GameState::Playing || PlayerController::Instance()->GetPlayerState() != PlayerState::Living) {
+        return;
+    }
     SetGameState(GameState::Pause);
     StopBackgroundMusic(0.0f);
 }
 
+// Resuming is the way back from a pause and only that: from any other state it would revive
+// a dead ball or restart an ended run.
 void GameManager::UnPauseGame() {
+    if (gameState != GameState::Pause) {
+        return;
+    }
     SetGameState(GameState::Playing);
     StartBackgroundMusic(0.5f);
 }

@@ -20,11 +20,14 @@ class HostileClock final : public Engine::Clock {
 public:
     HostileClock(int64_t now, int64_t offset, bool drifts) : now(now), offset(offset), drifts(drifts) {}
     int64_t LocalNowTicks() const override { return now; }
-    int64_t UtcOffsetTicksAt(int64_t localTicks) const override {
-        return drifts ? static_cast<int64_t>(static_cast<uint64_t>(offset) ^ static_cast<uint64_t>(localTicks)) : offset;
-    }
+    int64_t UtcOffsetTicksAt(int64_t localTicks) const override { return OffsetFor(localTicks); }
+    int64_t UtcOffsetTicksAtUtc(int64_t utcTicks) const override { return OffsetFor(utcTicks); }
 
 private:
+    int64_t OffsetFor(int64_t ticks) const {
+        return drifts ? static_cast<int64_t>(static_cast<uint64_t>(offset) ^ static_cast<uint64_t>(ticks)) : offset;
+    }
+
     int64_t now;
     int64_t offset;
     bool drifts;

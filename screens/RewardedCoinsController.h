@@ -13,9 +13,4 @@ public:
     // Counts without showing the panel first.
     void StartReward(int coinAmount);
     Engine::Sequence Rewarding(int amount);
-
-private:
-    // Credits what a counting had not counted when it stops early (a second reward hid the
-    // panel, or the scene went): the coins were earned.
-    class UncountedCoins;
 };

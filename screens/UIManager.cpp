@@ -6,7 +6,9 @@
 #include "ads/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
+#include "player/PlayerController.h"
 #include "screens/NumberText.h"
+#include "screens/OwedCoins.h"
 #include "screens/RewardedCoinsController.h"
 #include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
@@ -21,9 +23,13 @@ void UIManager::ResetStatics() { instance.Reset(); }
 
 void UIManager::OnActivate() {
     gameStateSubscription = GameManager::GameStateChanged().Subscribe<&UIManager::GameManager_GameStateChanged>(this);
+    playerStateSubscription = PlayerController::PlayerStateChanged().Subscribe<&UIManager::PlayerController_PlayerStateChanged>(this);
 }
 
-void UIManager::OnDeactivate() { gameStateSubscription.Reset(); }
+void UIManager::OnDeactivate() {
+    gameStateSubscription.Reset();
+    playerStateSubscription.Reset();
+}
 
 void UIManager::OnFirstFrame() {
     panelImage->Owner().SetActive(false);
@@ -89,6 +95,8 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
             gameplayUI->SetActive(true);
             endGameUI->SetActive(false);
             reviveUI->SetActive(false);
+            // Back after a revive the pause button returns: it went with the ball's death.
+            pauseBtn->SetActive(true);
             unPauseBtn->SetActive(false);
             levelTxt->text.assign("Level: ");
             AppendDecimalText(levelTxt->text, GameManager::CurrentLevel());
@@ -106,6 +114,14 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
     }
 }
 
+// The gameplay panel stays up for a second after a death, until the revive or game-over panel:
+// nothing on it may pause a run that is over.
+void UIManager::PlayerController_PlayerStateChanged(PlayerState state) {
+    if (state == PlayerState::Die) {
+        pauseBtn->SetActive(false);
+    }
+}
+
 // ----- Buttons -----
 
 void UIManager::PlayButtonSound() {
@@ -115,13 +131,21 @@ void UIManager::PlayButtonSound() {
 
 void UIManager::PlayBtn() { GameManager::Instance()->PlayingGame(); }
 
+// The buttons swap only when the run controller took the pause.
 void UIManager::PauseBtn() {
-    GameManager::Instance()->PauseGame();
+    GameManager* manager = GameManager::Instance();
+    manager->PauseGame();
+    if (manager->GetGameState() != GameState::Pause) {
+        return;
+    }
     pauseBtn->SetActive(false);
     unPauseBtn->SetActive(true);
 }
 
 void UIManager::UnPauseBtn() {
+    if (GameManager::Instance()->GetGameState() != GameState::Pause) {
+        return;
+    }
     StartSequence(CountingDownUnPauseGame());
     pauseBtn->SetActive(true);
     unPauseBtn->SetActive(false);
@@ -256,8 +280,15 @@ Engine::Sequence UIManager::CountingDownUnPauseGame() {
     }
 }
 
+// The coins are owed from the claim on: a restart pressed during the delay still pays them.
 Engine::Sequence UIManager::RewardingCoins(float delay, int coins) {
+    OwedCoins owed(coins);
     co_await Engine::WaitSeconds{delay};
     rewardedCoinsControl->Owner().SetActive(true);
-    rewardedCoinsControl->StartSequence(rewardedCoinsControl->Rewarding(coins));
+    Engine::SequenceHandle counting = rewardedCoinsControl->StartSequence(rewardedCoinsControl->Rewarding(coins));
+    // The counting owes them from its first step; one that could not start leaves them here,
+    // credited as this ends.
+    if (!counting.IsEmpty()) {
+        owed.HandOver();
+    }
 }

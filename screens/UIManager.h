@@ -80,6 +80,7 @@ protected:
 
 private:
     void GameManager_GameStateChanged(GameState obj);
+    void PlayerController_PlayerStateChanged(PlayerState state);
     void UpdateMusicButtons();
     void UpdateMuteButtons();
     void UpdateCoins();
@@ -97,4 +98,5 @@ private:
     static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
     Engine::Subscription gameStateSubscription;
+    Engine::Subscription playerStateSubscription;
 };

@@ -17,11 +17,10 @@ int64_t ClampOffset(int64_t offset) {
     return offset < -Engine::TicksPerDay ? -Engine::TicksPerDay : (offset > Engine::TicksPerDay ? Engine::TicksPerDay : offset);
 }
 
-// The clock answers for a local reading; a UTC moment's local reading is found by a first guess.
+// Asked of the UTC moment itself: a guessed local reading near a clock change would find the
+// offset of the other side of it.
 int64_t OffsetAtUtc(int64_t utcTicks, const Engine::Clock& clock) {
-    int64_t utc = ClampTicks(utcTicks);
-    int64_t guess = ClampTicks(utc + ClampOffset(clock.UtcOffsetTicksAt(utc)));
-    return ClampOffset(clock.UtcOffsetTicksAt(guess));
+    return ClampOffset(clock.UtcOffsetTicksAtUtc(ClampTicks(utcTicks)));
 }
 }  // namespace
 

@@ -85,15 +85,7 @@ TEST(ClockTest, FixedClockMovesOnlyWhenTold) {
     EXPECT_EQ(FixedClock(0).UtcOffsetTicksAt(0), 0);
 }
 
-// Sets TZ to a POSIX rule (which needs no time zone database) for one scope.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* rule) : env("TZ", std::string(rule)) { tzset(); }
-    ~ScopedTimeZone() { tzset(); }
-
-private:
-    Testing::ScopedEnv env;
-};
+using Testing::ScopedTimeZone;
 
 TEST(ClockTest, SystemClockReportsTheOffsetInForceAtALocalMoment) {
     struct OffsetCase {
@@ -118,6 +110,44 @@ TEST(ClockTest, SystemClockReportsTheOffsetInForceAtALocalMoment) {
     }
 }
 
+// Either side of a clock change, in zones west and east of UTC, by half hours, and across
+// Apia's jump over the date line, which skipped 30 December 2011.
+TEST(ClockTest, SystemClockReportsTheOffsetInForceAtAUtcMoment) {
+    struct OffsetCase {
+        const char* zone;
+        CivilTime utc;
+        int64_t expectedOffset;
+    };
+    constexpr int64_t HalfHour = TicksPerHour / 2;
+    const OffsetCase cases[] = {
+        {"UTC0", {2024, 3, 10, 6, 30, 0}, 0},
+        {"IST-5:30", {2024, 3, 10, 6, 30, 0}, 5 * TicksPerHour + HalfHour},
+        {"America/New_York", {2024, 3, 10, 6, 59, 59}, -5 * TicksPerHour},
+        {"America/New_York", {2024, 3, 10, 7, 0, 0}, -4 * TicksPerHour},
+        {"America/New_York", {2024, 11, 3, 5, 59, 59}, -4 * TicksPerHour},
+        {"America/New_York", {2024, 11, 3, 6, 0, 0}, -5 * TicksPerHour},
+        {"America/Santiago", {2024, 4, 7, 2, 59, 59}, -3 * TicksPerHour},
+        {"America/Santiago", {2024, 4, 7, 3, 0, 0}, -4 * TicksPerHour},
+        {"America/Santiago", {2024, 9, 8, 3, 59, 59}, -4 * TicksPerHour},
+        {"America/Santiago", {2024, 9, 8, 4, 0, 0}, -3 * TicksPerHour},
+        {"Australia/Lord_Howe", {2024, 4, 6, 14, 59, 59}, 11 * TicksPerHour},
+        {"Australia/Lord_Howe", {2024, 4, 6, 15, 0, 0}, 10 * TicksPerHour + HalfHour},
+        {"Australia/Lord_Howe", {2024, 10, 5, 15, 29, 59}, 10 * TicksPerHour + HalfHour},
+        {"Australia/Lord_Howe", {2024, 10, 5, 15, 30, 0}, 11 * TicksPerHour},
+        {"Pacific/Apia", {2011, 12, 30, 9, 59, 59}, -10 * TicksPerHour},
+        {"Pacific/Apia", {2011, 12, 30, 10, 0, 0}, 14 * TicksPerHour},
+    };
+    for (const OffsetCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << " at " << c.utc.year << "-" << c.utc.month << "-" << c.utc.day
+                                        << " " << c.utc.hour << ":" << c.utc.minute << ":" << c.utc.second << " UTC");
+        ScopedTimeZone zone(c.zone);
+        int64_t utc = TicksFromCivil(c.utc.year, c.utc.month, c.utc.day, c.utc.hour, c.utc.minute, c.utc.second);
+        EXPECT_EQ(SystemClock().UtcOffsetTicksAtUtc(utc), c.expectedOffset);
+    }
+    FixedClock fixed(0, -3 * TicksPerHour);
+    EXPECT_EQ(fixed.UtcOffsetTicksAtUtc(TicksFromCivil(2024, 3, 10, 6, 30)), -3 * TicksPerHour);
+}
+
 TEST(ClockTest, SystemClockNowIsUtcNowPlusTheLocalOffset) {
     ScopedTimeZone zone("JST-9");
     auto utcTicksNow = [] {
@@ -130,6 +160,7 @@ TEST(ClockTest, SystemClockNowIsUtcNowPlusTheLocalOffset) {
     int64_t local = clock.LocalNowTicks();
     int64_t after = utcTicksNow();
     EXPECT_EQ(clock.UtcOffsetTicksAt(local), 9 * TicksPerHour);
+    EXPECT_EQ(clock.UtcOffsetTicksAtUtc(local - 9 * TicksPerHour), 9 * TicksPerHour);
     EXPECT_GE(local - 9 * TicksPerHour, before - 10);
     EXPECT_LE(local - 9 * TicksPerHour, after + 10);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
 #include "platform/headless/RecordingAudioOutput.h"
 #include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
@@ -152,6 +153,45 @@ TEST_F(CoinRewardTest, AReloadDuringTheCountingCreditsTheRest) {
     EXPECT_EQ(Engine::Store::GetInt(CoinManager::PPK_COINS), 40);
     Frames(300);
     EXPECT_EQ(Coins(), 40);
+}
+
+// From the claim on the coins are the player's: a restart or a scene change during the half
+// second before the counting starts pays them all, once.
+TEST_F(CoinRewardTest, ALoadBeforeTheCountingStartsStillPaysTheClaim) {
+    struct Case {
+        const char* name;
+        bool daily;  // else a rewarded video's coins
+        int framesBeforeLoad;
+    };
+    const Case cases[] = {
+        {"daily reward, load at once", true, 0},
+        {"daily reward, load a quarter second on", true, 15},
+        {"daily reward, load in the last frame of the delay", true, 29},
+        {"video coins, load a quarter second on", false, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGameStatics();
+        Runtime().Store().DeleteAll();
+        Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 0.0f)}; });
+        Frames(1);
+        ZarvoGames::DailyRewardManager::Instance()->minRewardValue = 35;
+        ZarvoGames::DailyRewardManager::Instance()->maxRewardValue = 35;
+        ASSERT_EQ(Coins(), 0);
+        if (c.daily) {
+            Ui().DailyRewardBtn();
+        } else {
+            Ui().StartReward(0.5f, 35);
+        }
+        Frames(c.framesBeforeLoad);
+        ASSERT_EQ(Coins(), 0) << "still waiting to count";
+        Runtime().LoadSceneNow("Gameplay");
+        EXPECT_EQ(Coins(), 35);
+        EXPECT_EQ(Engine::Store::GetInt(CoinManager::PPK_COINS), 35);
+        Frames(300);
+        EXPECT_EQ(Coins(), 35);
+        EXPECT_EQ(ZarvoGames::DailyRewardManager::Instance()->CanRewardNow(), !c.daily);
+    }
 }
 
 TEST_F(CoinRewardTest, TheDailyRewardButtonClaimsCountsAndShowsTheCountdown) {

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "screens/NumberText.h"
 #include "services/DailyRewardManager.h"
 #include "services/RewardMoment.h"
+#include "tests/PersistenceTestSupport.h"
 #include "tests/TestSupport.h"
 
 using ZarvoGames::DailyRewardManager;
@@ -86,6 +89,58 @@ TEST(RewardMomentTest, AValueWrittenUnderOneOffsetReadsAsTheSameMomentUnderAnoth
     EXPECT_EQ(RewardMoment::Decode(RewardMoment::Encode(1 * Hour, 2 * Hour), plus2), 1 * Hour);
 }
 
+// A clock stopped at one local reading, with the offsets of the zone that TZ names.
+class StoppedZoneClock final : public Engine::Clock {
+public:
+    explicit StoppedZoneClock(int64_t localNowTicks) : now(localNowTicks) {}
+    int64_t LocalNowTicks() const override { return now; }
+    int64_t UtcOffsetTicksAt(int64_t localTicks) const override { return zone.UtcOffsetTicksAt(localTicks); }
+    int64_t UtcOffsetTicksAtUtc(int64_t utcTicks) const override { return zone.UtcOffsetTicksAtUtc(utcTicks); }
+
+private:
+    int64_t now;
+    Engine::SystemClock zone;
+};
+
+// A stored UTC moment reads as the local time the zone showed at that moment, on either side
+// of a clock change: an hour skipped or repeated, a half-hour change, a day skipped.
+TEST(RewardMomentTest, AMomentNearAClockChangeReadsWithTheOffsetInForceThen) {
+    struct Case {
+        const char* zone;
+        Engine::CivilTime utc;
+        Engine::CivilTime expectedLocal;
+    };
+    const Case cases[] = {
+        {"UTC0", {2024, 3, 10, 6, 30, 0}, {2024, 3, 10, 6, 30, 0}},
+        {"EST5", {2024, 3, 10, 6, 30, 0}, {2024, 3, 10, 1, 30, 0}},
+        {"IST-5:30", {2024, 3, 10, 6, 30, 0}, {2024, 3, 10, 12, 0, 0}},
+        {"America/New_York", {2024, 3, 10, 6, 30, 0}, {2024, 3, 10, 1, 30, 0}},
+        {"America/New_York", {2024, 3, 10, 7, 30, 0}, {2024, 3, 10, 3, 30, 0}},
+        {"America/New_York", {2024, 11, 3, 5, 30, 0}, {2024, 11, 3, 1, 30, 0}},
+        {"America/New_York", {2024, 11, 3, 6, 30, 0}, {2024, 11, 3, 1, 30, 0}},
+        {"America/Santiago", {2024, 4, 7, 2, 30, 0}, {2024, 4, 6, 23, 30, 0}},
+        {"America/Santiago", {2024, 4, 7, 3, 30, 0}, {2024, 4, 6, 23, 30, 0}},
+        {"America/Santiago", {2024, 9, 8, 3, 30, 0}, {2024, 9, 7, 23, 30, 0}},
+        {"America/Santiago", {2024, 9, 8, 4, 30, 0}, {2024, 9, 8, 1, 30, 0}},
+        {"Australia/Lord_Howe", {2024, 4, 6, 14, 45, 0}, {2024, 4, 7, 1, 45, 0}},
+        {"Australia/Lord_Howe", {2024, 4, 6, 15, 15, 0}, {2024, 4, 7, 1, 45, 0}},
+        {"Australia/Lord_Howe", {2024, 10, 5, 15, 15, 0}, {2024, 10, 6, 1, 45, 0}},
+        {"Australia/Lord_Howe", {2024, 10, 5, 15, 45, 0}, {2024, 10, 6, 2, 45, 0}},
+        {"Pacific/Apia", {2011, 12, 30, 9, 30, 0}, {2011, 12, 29, 23, 30, 0}},
+        {"Pacific/Apia", {2011, 12, 30, 10, 30, 0}, {2011, 12, 31, 0, 30, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << " " << c.utc.month << "-" << c.utc.day << " " << c.utc.hour
+                                        << ":" << c.utc.minute << " UTC");
+        Engine::Testing::ScopedTimeZone zone(c.zone);
+        const int64_t utc = Engine::TicksFromCivil(c.utc.year, c.utc.month, c.utc.day, c.utc.hour, c.utc.minute, 0);
+        StoppedZoneClock clock(0);
+        std::optional<int64_t> local = RewardMoment::Decode(RewardMoment::Encode(utc, 0), clock);
+        ASSERT_TRUE(local.has_value());
+        EXPECT_EQ(Engine::CivilFromTicks(*local), c.expectedLocal);
+    }
+}
+
 TEST(RewardMomentTest, TextThatIsNotAValidMomentReadsAsNone) {
     Engine::FixedClock clock(0, 0);
     const char* cases[] = {
@@ -145,6 +200,20 @@ TEST_F(DailyRewardTest, AStoredMomentIsReadUnderTheOffsetInForceNow) {
     clock->SetUtcOffset(-4 * Hour);  // the same clock moment is now 05:00 local
     clock->SetNow(Engine::TicksFromCivil(2024, 3, 1, 5, 0, 0));
     EXPECT_EQ(manager->TimeUntilNextReward(), 6 * Hour);
+}
+
+// Claimed at 19:00 in New York the evening before the clocks go forward: the reward is due
+// at 01:00, before the change, six hours on.
+TEST_F(DailyRewardTest, AClaimTheEveningBeforeTheClocksGoForwardWaitsSixHours) {
+    Engine::Testing::ScopedTimeZone zone("America/New_York");
+    fixture.Runtime().Platform().clock.Replace(
+        std::make_unique<StoppedZoneClock>(Engine::TicksFromCivil(2024, 3, 9, 19, 0, 0)));
+    manager->ResetNextRewardTime();
+    EXPECT_EQ(Stored(), std::to_string(RewardMoment::Encode(Engine::TicksFromCivil(2024, 3, 10, 6, 0, 0), 0)));
+    EXPECT_EQ(manager->TimeUntilNextReward(), 6 * Hour);
+    std::string caption;
+    SetCountdownText(caption, manager->TimeUntilNextReward());
+    EXPECT_EQ(caption, "6:0:0");
 }
 
 TEST_F(DailyRewardTest, RewardsAreDrawsRoundedDownToFives) {

@@ -76,6 +76,7 @@ TEST_F(ObstacleTest, AtSpeedFourALinerObstacleCoversFourUnitsASecondAndCurvesOut
 
 TEST_F(ObstacleTest, APausedObstacleFreezesMidPathAndGoesOnFromTheSamePointAndTime) {
     LoadSliding(2.0f, {LerpType::EaseInOutQuad});
+    Manager().PlayingGame();  // only a run that is on pauses
     ObstacleController& obstacle = Place(-2.0f);
     Frames(20);
     float atPause = X(obstacle);
@@ -93,6 +94,7 @@ TEST_F(ObstacleTest, APausedObstacleFreezesMidPathAndGoesOnFromTheSamePointAndTi
     EXPECT_NE(path[1], atPause) << "moving again at once";
     ResetGameStatics();
     LoadSliding(2.0f, {LerpType::EaseInOutQuad});
+    Manager().PlayingGame();
     ObstacleController& fresh = Place(-2.0f);
     Frames(20);
     EXPECT_EQ(X(fresh), path[0]);

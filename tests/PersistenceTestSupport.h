@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -125,6 +126,25 @@ private:
 
     std::string name;
     std::optional<std::string> saved;
+};
+
+// Sets TZ for one scope: a POSIX rule, or a zone of the system's time zone database by name.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        env.emplace("TZ", std::string(zone));
+        tzset();
+    }
+    // The old TZ back before the library reads it again.
+    ~ScopedTimeZone() {
+        env.reset();
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<ScopedEnv> env;
 };
 
 inline std::vector<uint8_t> FileBytes(const std::string& path) {

@@ -232,6 +232,79 @@ TEST_F(ScreensTest, ReviveAndSkipEndTheCountdownWithoutASecondGameOver) {
     }
 }
 
+// The gameplay panel stays up for a second after a death. Whatever is pressed on it then, and
+// whatever calls the pause and resume handlers, the run stays over and the ball dead.
+TEST_F(ScreensTest, NeitherPauseNorResumeBringsADeadBallBack) {
+    LoadPlain(1.0f);
+    Tap(*Ui().playBtn);
+    for (int i = 0; i < 900 && Ball().GetPlayerState() != PlayerState::Die; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(Ball().GetPlayerState(), PlayerState::Die);
+    // The frame of the death: the run controller has not heard of it yet.
+    ASSERT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(Panels(), "010");
+    EXPECT_FALSE(Shown(Ui().pauseBtn));
+    Ui().PauseBtn();
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_FALSE(Shown(Ui().unPauseBtn));
+    Frames(1);
+    ASSERT_EQ(Manager().GetGameState(), GameState::GameOver);
+    Ui().PauseBtn();
+    Ui().UnPauseBtn();
+    EXPECT_FALSE(Shown(&Ui().unPauseCountDownTxt->Owner()));
+    Manager().PauseGame();
+    Manager().UnPauseGame();
+    Frames(400);
+    EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+    EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Die);
+    EXPECT_EQ(announced, (std::vector<GameState>{GameState::Prepare, GameState::Playing, GameState::GameOver}));
+    EXPECT_EQ(host.App().Capture().CaptureCount(), 1);
+    EXPECT_EQ(Panels(), "100");
+}
+
+// With a video ready a death offers the revive. Turned down, the run is over for good; taken,
+// the run goes on with its pause button back.
+TEST_F(ScreensTest, AfterTheReviveOfferOnlyTheReviveBringsTheBallBack) {
+    host.App().Vidora().Settings().placements = {
+        {"rewardedVideo", Engine::AdKind::Rewarded, {true, 0, 0.0}, {true, 1, Engine::AdShowEnd::Watched}}};
+    for (const char* button : {"SkipButton", "ReviveButton"}) {
+        SCOPED_TRACE(button);
+        const bool revived = std::string(button) == "ReviveButton";
+        announced.clear();
+        ResetGameStatics();
+        LoadPlain(1.0f);
+        Tap(*Ui().playBtn);
+        FramesUntil(GameState::Revive, 900);
+        ASSERT_EQ(Manager().GetGameState(), GameState::Revive);
+        EXPECT_FALSE(Shown(Ui().pauseBtn));
+        Frames(61);
+        ASSERT_TRUE(Shown(Ui().reviveUI));
+        Tap(*Ui().reviveUI->FindChild(button));
+        if (revived) {
+            // Back in the run, the pause button came back with the ball and pauses as before.
+            FramesUntil(GameState::Playing, 120);
+            ASSERT_EQ(Manager().GetGameState(), GameState::Playing);
+            EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Living);
+            EXPECT_TRUE(Shown(Ui().pauseBtn));
+            Tap(*Ui().pauseBtn);
+            EXPECT_EQ(Manager().GetGameState(), GameState::Pause);
+            EXPECT_TRUE(Shown(Ui().unPauseBtn));
+            continue;
+        }
+        // Pause and resume while the gameplay panel is still up behind the closing offer.
+        Frames(5);
+        Ui().PauseBtn();
+        Ui().UnPauseBtn();
+        Frames(300);
+        EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+        EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Die);
+        EXPECT_EQ(Panels(), "100");
+        EXPECT_EQ(std::count(announced.begin(), announced.end(), GameState::Revive), 1);
+        EXPECT_EQ(std::count(announced.begin(), announced.end(), GameState::Pause), 0);
+    }
+}
+
 TEST_F(ScreensTest, FullScreenPanelsTakeTheTapsMeantForTheButtonsBeneath) {
     LoadPlain();
     Tap(*Ui().playBtn);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SimAds.h"
 #include "app/SimRunner.h"
 #include "engine/Log.h"
 #include "tests/SimTestSupport.h"
@@ -63,6 +64,87 @@ TEST(SimScreensTest, PressLinesPressShownButtonsAndReportTheOthers) {
     EXPECT_NE(lines[0].find("frame 2: pauseBtn is not shown"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("frame 3: nosuchBtn is no such button"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("frame 11: pauseBtn is not shown"), std::string::npos) << lines[2];
+}
+
+std::vector<GameState> StatesOf(const SimReport& report) {
+    std::vector<GameState> states;
+    for (const SimReport::StateChange& change : report.stateChanges) {
+        states.push_back(change.state);
+    }
+    return states;
+}
+
+// Seed 1 runs into an obstacle at frame 151; the gameplay panel is up for a second after.
+TEST(SimScreensTest, PauseAndResumeAfterADeathPressNothingAndTheRunStaysOver) {
+    struct Case {
+        const char* name;
+        const char* ads;  // empty: none load
+        const char* script;
+        std::vector<GameState> expected;
+    };
+    const Case cases[] = {
+        {"no video ready", "", "152 press pauseBtn\n160 press pauseBtn\n170 press unPauseBtn\n",
+         {GameState::Prepare, GameState::Playing, GameState::GameOver}},
+        {"the revive offer turned down", "vidora:load=0,show=30",
+         "220 press SkipButton\n225 press pauseBtn\n230 press unPauseBtn\n",
+         {GameState::Prepare, GameState::Playing, GameState::Revive, GameState::GameOver}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimOptions options;
+        options.frames = 900;
+        options.pressPlay = true;
+        std::string why;
+        ASSERT_TRUE(*c.ads == '\0' || ParseSimAds(c.ads, options.ads, why)) << why;
+        std::vector<std::string> lines;
+        SimReport report = SimulateWithScript(options, c.script, &lines);
+        EXPECT_EQ(StatesOf(report), c.expected);
+        EXPECT_EQ(report.reviveOffers, c.expected.size() == 4 ? 1 : 0);
+        int hits = 0;
+        for (const SimReport::SoundPlay& play : report.sounds) {
+            hits += play.sound == "obstacle" ? 1 : 0;
+        }
+        EXPECT_EQ(hits, 1);
+        for (const std::string& line : lines) {
+            SCOPED_TRACE(line);
+            EXPECT_TRUE(line.find("pauseBtn is not shown") != std::string::npos ||
+                        line.find("unPauseBtn is not shown") != std::string::npos);
+        }
+        EXPECT_FALSE(lines.empty());
+    }
+}
+
+// Seed 1's game-over panel is up from frame 212 with the daily reward to claim.
+TEST(SimScreensTest, TwoPressesOfTheDailyRewardInOneFrameClaimItOnce) {
+    SimOptions options;
+    options.frames = 700;
+    options.pressPlay = true;
+    SimReport once = SimulateWithScript(options, "214 press dailyRewardBtn\n");
+    std::vector<std::string> lines;
+    SimReport twice = SimulateWithScript(options, "214 press dailyRewardBtn\n214 press dailyRewardBtn\n", &lines);
+    EXPECT_GE(once.coins, 50);
+    EXPECT_EQ(twice.coins, once.coins);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("frame 214: dailyRewardBtn is not interactable"), std::string::npos) << lines[0];
+}
+
+// Restart pressed two frames after the claim, before the counting would start: the restarted
+// run plays on with the reward in the wallet.
+TEST(SimScreensTest, ARestartRightAfterClaimingTheDailyRewardKeepsTheReward) {
+    SimOptions options;
+    options.frames = 700;
+    options.pressPlay = true;
+    SimReport report = SimulateWithScript(options, "214 press dailyRewardBtn\n216 press restartBtn\n");
+    ASSERT_EQ(report.sceneLoads.size(), 2u);
+    EXPECT_GE(report.coins, 50);
+    bool rewardTimeStored = false;
+    for (const SimReport::StoreEntry& entry : report.store) {
+        rewardTimeStored = rewardTimeStored || entry.key == "ZARVOGAMES_DAILY_REWARD_TIME";
+        if (entry.key == "ZARVO_COINS") {
+            EXPECT_EQ(entry.intValue, report.coins);
+        }
+    }
+    EXPECT_TRUE(rewardTimeStored);
 }
 
 TEST(SimScreensTest, TheSummaryListsSharesAndAddresses) {

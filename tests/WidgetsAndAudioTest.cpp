@@ -50,6 +50,34 @@ TEST_F(WidgetTest, AButtonFiresOnlyForDownAndUpOnItWhileShownAndInteractable) {
     EXPECT_EQ(presses, 1);
 }
 
+// However presses come, a finger's or a script's, a button takes one a frame: its handler's
+// changes (a claimed reward, a hidden panel) reach the per-frame calls before the next.
+TEST_F(WidgetTest, AButtonTakesOnePressAFrameHoweverItComes) {
+    Engine::UISystem& ui = fixture.Runtime().UI();
+    EXPECT_TRUE(ui.Press(*button));
+    EXPECT_FALSE(ui.CanPress(*button));
+    EXPECT_FALSE(ui.Press(*button));
+    EXPECT_EQ(presses, 1);
+    fixture.App().Step();
+    EXPECT_TRUE(ui.CanPress(*button));
+    // Pressed before the frame, then by the finger lifting in it.
+    Engine::PointerState down;
+    down.wentDown = true;
+    down.held = true;
+    down.position = {540.0f, 960.0f};
+    fixture.App().Step(down);
+    EXPECT_TRUE(ui.Press(*button));
+    Engine::PointerState up;
+    up.wentUp = true;
+    up.position = down.position;
+    fixture.App().Step(up);
+    EXPECT_EQ(presses, 2);
+    // A handler that presses its own button again is refused as well.
+    Engine::Subscription again = button->Pressed().Subscribe([&ui, this] { ui.Press(*button); });
+    EXPECT_TRUE(ui.Press(*button));
+    EXPECT_EQ(presses, 3);
+}
+
 TEST_F(WidgetTest, RectanglesAnchorToTheirParent) {
     auto& panel = fixture.Scene().CreateObject("Panel");
     auto& panelRect = panel.AddComponent<Engine::UIRect>();

@@ -468,6 +468,33 @@ TEST_F(DesktopSwipeGameplayTest, EscapeOnTheRevivePanelSkipsAndEnterRestarts) {
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
 }
 
+// Escape twice, once to pause and once to resume, right after a death or a second later.
+TEST_F(DesktopSwipeGameplayTest, EscapeTwiceAfterADeathLeavesTheRunOver) {
+    for (int framesAfterDeath : {0, 1, 30}) {
+        SCOPED_TRACE(framesAfterDeath);
+        ResetGameStatics();
+        announced.clear();
+        Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 1.0f)}; });
+        Frames(1);
+        ButtonKeys keys;
+        keys.OnAction(DesktopAction::Confirm);
+        for (int i = 0; i < 900 && Ball().GetPlayerState() != PlayerState::Die; ++i) {
+            Frames(1);
+        }
+        ASSERT_EQ(Ball().GetPlayerState(), PlayerState::Die);
+        Frames(framesAfterDeath);
+        EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
+        EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
+        keys.OnFocusLost();
+        Frames(1);
+        EXPECT_TRUE(keys.OnAction(DesktopAction::Pause));
+        Frames(400);
+        EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+        EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Die);
+        EXPECT_EQ(announced, (std::vector<GameState>{GameState::Prepare, GameState::Playing, GameState::GameOver}));
+    }
+}
+
 TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterInPrepareStartsTheRunAndIsUsedUp) {
     for (DesktopAction action : {DesktopAction::Jump, DesktopAction::Confirm}) {
         ResetGameStatics();
