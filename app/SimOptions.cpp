@@ -133,7 +133,8 @@ const char* SimUsage() {
            "                                its set-up and after each show) has loaded (default never)\n"
            "                  show=N        frames a show lasts, at least 1 (default 60)\n"
            "                  end=E         how a rewarded show ends: watched, closed, failed, or for\n"
-           "                                vidora error (the error callback only) (default watched)\n"
+           "                                vidora error (the error callback only) or silent (no\n"
+           "                                callback at all) (default watched)\n"
            "                  without --ads no ad ever loads\n"
            "  --help          print this and exit\n";
 }

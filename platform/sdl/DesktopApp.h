@@ -79,6 +79,8 @@ public:
     // Saves the frame being made now, once drawn.
     void CaptureToFile(const std::string& pngPath);
 
+    // An interstitial or a rewarded video covers the screen.
+    bool AdCardUp() const;
     uint64_t FramesRun() const { return framesRun; }
     int ScreenshotsWritten() const;
     bool HasVsync() const;
