@@ -48,7 +48,8 @@ bool ParseSetting(std::string_view setting, bool isVidora, SimAdNetwork& network
         if (ParseEnd(value, isVidora, network.rewardedEnd)) {
             return true;
         }
-        why = isVidora ? "end takes watched, closed, failed, error or silent" : "end takes watched, closed or failed for admob";
+        why = isVidora ? "end takes watched, closed, failed, error or silent"
+                       : "end takes watched, closed or failed for admob";
     } else {
         why = "the keys are load, show and end";
     }

@@ -167,7 +167,8 @@ void StandInSdk::FinishRefused() {
     for (const std::string& placementId : due) {
         Record("refused " + placementId);
         const Placement* placement = Find(placementId);
-        endings.push_back(Ending{now, placement != nullptr ? placement->kind : AdKind::Interstitial, AdShowEnd::Failed});
+        AdKind kind = placement != nullptr ? placement->kind : AdKind::Interstitial;
+        endings.push_back(Ending{now, kind, AdShowEnd::Failed});
         CallFinish(placementId, ShowResult::Failed);
     }
 }

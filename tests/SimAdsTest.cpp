@@ -62,9 +62,9 @@ TEST(SimAdsTest, PressesAndTapsUnderAnAdsCardReachNothing) {
     bool restartedUnderTheCard = false;
     bool restartedAfter = false;
     for (const SimReport::StateChange& change : report.stateChanges) {
-        restartedUnderTheCard = restartedUnderTheCard || (change.state == GameState::Prepare && change.frame > cardFrom &&
-                                                          change.frame <= cardTo);
-        restartedAfter = restartedAfter || (change.state == GameState::Prepare && change.frame > cardTo);
+        if (change.state == GameState::Prepare && change.frame > cardFrom) {
+            (change.frame <= cardTo ? restartedUnderTheCard : restartedAfter) = true;
+        }
     }
     EXPECT_FALSE(restartedUnderTheCard);
     EXPECT_TRUE(restartedAfter);

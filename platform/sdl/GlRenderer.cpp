@@ -2,7 +2,6 @@
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
-#include "engine/Time.h"
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/GlCanvasRenderer.h"
@@ -37,7 +36,8 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
                              static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight()),
                              bannerStrip);
     viewport = mapping.Viewport();
-    stripViewport = mapping.StripArea().height > 0.0f ? mapping.StripViewport() : LetterboxMapping::PixelViewport{0, 0, 0, 0};
+    bool hasStrip = mapping.StripArea().height > 0.0f;
+    stripViewport = hasStrip ? mapping.StripViewport() : LetterboxMapping::PixelViewport{0, 0, 0, 0};
     window = {0, 0, drawableWidth, drawableHeight};
 
     glDisable(GL_SCISSOR_TEST);

@@ -100,14 +100,16 @@ TEST(LetterboxMappingTest, ABannersStripIsKeptFreeBesideTheCanvasAndTheGameFitsI
         const char* name;
         float outerWidth, outerHeight;
         Strip strip;
-        LetterboxMapping::Area canvas, strip_;
+        LetterboxMapping::Area canvas, stripArea;
     };
     // 1080x1920 and a 160-high strip make 1080x2080 to fit.
     const Case cases[] = {
         {"9:16 window, banner below", 1080, 2080, {Strip::Edge::Bottom, 160}, {0, 0, 1080, 1920}, {0, 1920, 1080, 160}},
         {"9:16 window, banner above", 1080, 2080, {Strip::Edge::Top, 160}, {0, 160, 1080, 1920}, {0, 0, 1080, 160}},
-        {"too tall: the bars share the rest", 540, 1240, {Strip::Edge::Bottom, 160}, {0, 100, 540, 960}, {0, 1060, 540, 80}},
-        {"landscape: as wide as the canvas", 2160, 1040, {Strip::Edge::Bottom, 160}, {810, 0, 540, 960}, {810, 960, 540, 80}},
+        {"too tall: the bars share the rest", 540, 1240, {Strip::Edge::Bottom, 160}, {0, 100, 540, 960},
+         {0, 1060, 540, 80}},
+        {"landscape: as wide as the canvas", 2160, 1040, {Strip::Edge::Bottom, 160}, {810, 0, 540, 960},
+         {810, 960, 540, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,16 +118,16 @@ TEST(LetterboxMappingTest, ABannersStripIsKeptFreeBesideTheCanvasAndTheGameFitsI
         EXPECT_FLOAT_EQ(mapping.Canvas().y, c.canvas.y);
         EXPECT_FLOAT_EQ(mapping.Canvas().width, c.canvas.width);
         EXPECT_FLOAT_EQ(mapping.Canvas().height, c.canvas.height);
-        EXPECT_FLOAT_EQ(mapping.StripArea().x, c.strip_.x);
-        EXPECT_FLOAT_EQ(mapping.StripArea().y, c.strip_.y);
-        EXPECT_FLOAT_EQ(mapping.StripArea().width, c.strip_.width);
-        EXPECT_FLOAT_EQ(mapping.StripArea().height, c.strip_.height);
+        EXPECT_FLOAT_EQ(mapping.StripArea().x, c.stripArea.x);
+        EXPECT_FLOAT_EQ(mapping.StripArea().y, c.stripArea.y);
+        EXPECT_FLOAT_EQ(mapping.StripArea().width, c.stripArea.width);
+        EXPECT_FLOAT_EQ(mapping.StripArea().height, c.stripArea.height);
         // Nothing of the canvas lies in the strip, and the strip meets the canvas edge to edge.
         Engine::Vec2 bottomLeft = mapping.VirtualToWindow({1, 1});
         Engine::Vec2 topRight = mapping.VirtualToWindow({1079, 1919});
         EXPECT_FALSE(mapping.InStrip(bottomLeft.x, bottomLeft.y));
         EXPECT_FALSE(mapping.InStrip(topRight.x, topRight.y));
-        EXPECT_TRUE(mapping.InStrip(c.strip_.x + 1, c.strip_.y + 1));
+        EXPECT_TRUE(mapping.InStrip(c.stripArea.x + 1, c.stripArea.y + 1));
         LetterboxMapping::PixelViewport canvas = mapping.Viewport();
         LetterboxMapping::PixelViewport strip = mapping.StripViewport();
         EXPECT_EQ(c.strip.edge == Strip::Edge::Bottom ? strip.y + strip.height : canvas.y + canvas.height,
