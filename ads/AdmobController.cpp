@@ -1,5 +1,7 @@
 #include "ads/AdmobController.h"
 
+#include <utility>
+
 #include "ads/AdManager.h"
 #include "engine/PlatformServices.h"
 
@@ -11,6 +13,7 @@ void AdmobController::OnDestroyed() {
     interstitialClosed.Reset();
     rewardedVideoClosed.Reset();
     rewardedVideoRewarded.Reset();
+    rewardedVideoFailedToShow.Reset();
     instance.Release(*this);
 }
 
@@ -24,6 +27,8 @@ void AdmobController::OnFirstFrame() {
     rewardedVideoClosed = rewardBasedVideo->OnAdClosed().Subscribe<&AdmobController::HandleRewardBasedVideoClosed>(this);
     rewardedVideoRewarded =
         rewardBasedVideo->OnAdRewarded().Subscribe<&AdmobController::HandleRewardBasedVideoRewarded>(this);
+    rewardedVideoFailedToShow =
+        rewardBasedVideo->OnAdFailedToShow().Subscribe<&AdmobController::HandleRewardBasedVideoFailedToShow>(this);
 }
 
 // ----- Banner -----
@@ -97,6 +102,7 @@ Engine::Sequence AdmobController::CRShowRewardedVideoAd(float delay) {
     co_await Engine::WaitRealSeconds{delay};
     Engine::Admob::RewardBasedVideoAd& video = Sdk().RewardBasedVideoInstance();
     if (video.IsLoaded()) {
+        rewardedShowOpen = true;
         video.Show();
     } else {
         RequestRewardedVideo();
@@ -111,9 +117,21 @@ void AdmobController::ShowRewardedVideo(float delay) { StartSequence(CRShowRewar
 void AdmobController::HandleRewardBasedVideoRewarded(const Engine::Admob::Reward&) { isCompletedRewardedVideo = true; }
 
 void AdmobController::HandleRewardBasedVideoClosed() {
-    ReportRewardedVideoClosed(isCompletedRewardedVideo);
+    if (std::exchange(rewardedShowOpen, false)) {
+        ReportRewardedVideoClosed(isCompletedRewardedVideo);
+    }
     isCompletedRewardedVideo = false;
     RequestRewardedVideo();
+}
+
+// Another ad was up, or the video went in the meantime: not earned, reported at once.
+void AdmobController::HandleRewardBasedVideoFailedToShow() {
+    if (std::exchange(rewardedShowOpen, false)) {
+        ReportRewardedVideoClosed(false);
+    }
+    if (!Sdk().RewardBasedVideoInstance().IsLoaded()) {
+        RequestRewardedVideo();
+    }
 }
 
 void AdmobController::ReportRewardedVideoClosed(bool isFinishedVideo) {

@@ -59,15 +59,19 @@ private:
     void HandleInterstitialClosed();
     void HandleRewardBasedVideoRewarded(const Engine::Admob::Reward& reward);
     void HandleRewardBasedVideoClosed();
+    void HandleRewardBasedVideoFailedToShow();
 
     // Owned by the SDK; each stays valid until this adapter destroys it.
     Engine::Admob::BannerView* bannerView = nullptr;
     Engine::Admob::InterstitialAd* interstitial = nullptr;
     Engine::Admob::RewardBasedVideoAd* rewardBasedVideo = nullptr;
     bool isCompletedRewardedVideo = false;
+    // A rewarded video this adapter showed and has not reported yet: it reports once.
+    bool rewardedShowOpen = false;
     Engine::Subscription interstitialClosed;
     Engine::Subscription rewardedVideoClosed;
     Engine::Subscription rewardedVideoRewarded;
+    Engine::Subscription rewardedVideoFailedToShow;
 };
 
 }  // namespace ZarvoGames

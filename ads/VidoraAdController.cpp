@@ -27,7 +27,13 @@ void VidoraAdController::OnFirstFrame() {
 }
 
 void VidoraAdController::OnFrame() {
-    if (rewardedShowOpen && Engine::Time::RealTime() - rewardedShowStartedAt >= RewardedShowTimeoutSeconds) {
+    if (!rewardedShowOpen) {
+        return;
+    }
+    double now = Engine::Time::RealTime();
+    if (Sdk().IsShowing()) {
+        rewardedShowSeenAt = now;
+    } else if (now - rewardedShowSeenAt >= RewardedShowTimeoutSeconds) {
         CloseRewardedShow(false);
     }
 }
@@ -72,7 +78,7 @@ bool VidoraAdController::IsRewardedVideoReady() { return Sdk().IsReady(rewardedV
 Engine::Sequence VidoraAdController::CRShowRewardedVideo(float delay) {
     co_await Engine::WaitSeconds{delay};
     rewardedShowOpen = true;
-    rewardedShowStartedAt = Engine::Time::RealTime();
+    rewardedShowSeenAt = Engine::Time::RealTime();
     Sdk().Show(rewardedVideoAdPlacementID);
 }
 
@@ -82,9 +88,10 @@ void VidoraAdController::ShowRewardedVideo(float delay) { StartSequence(CRShowRe
 
 void VidoraAdController::OnVidoraAdsReady(const std::string&) {}
 
-// A failure reported only here would leave the policy without the report it waits for.
+// A failure reported only here would leave the policy without the report it waits for. An
+// error while a show is on the screen is about something else: that show will finish.
 void VidoraAdController::OnVidoraAdsDidError(const std::string&) {
-    if (rewardedShowOpen) {
+    if (rewardedShowOpen && !Sdk().IsShowing()) {
         CloseRewardedShow(false);
     }
 }
@@ -92,9 +99,8 @@ void VidoraAdController::OnVidoraAdsDidError(const std::string&) {
 void VidoraAdController::OnVidoraAdsDidStart(const std::string&) {}
 
 void VidoraAdController::OnVidoraAdsDidFinish(const std::string& placementId, Engine::Vidora::ShowResult result) {
-    if (placementId == rewardedVideoAdPlacementID) {
-        rewardedShowOpen = false;
-        ReportRewardedVideoClosed(result == Engine::Vidora::ShowResult::Finished);
+    if (placementId == rewardedVideoAdPlacementID && rewardedShowOpen) {
+        CloseRewardedShow(result == Engine::Vidora::ShowResult::Finished);
     }
 }
 

@@ -16,8 +16,9 @@ namespace ZarvoGames {
 class VidoraAdController final : public Engine::Component, public Engine::Vidora::Listener {
 public:
     static constexpr int ExecutionOrder = ExecutionOrder::VidoraAdController;
-    // A rewarded show that has had no finish callback after this much real time is reported
-    // as not earned, so a player waiting for a revive is not kept waiting for ever.
+    // A rewarded show without a finish callback, while the SDK has shown nothing for this much
+    // real time, is reported as not earned: the SDK has gone silent, and a player waiting for a
+    // revive is not kept waiting for ever. A video still on the screen is never cut.
     static constexpr double RewardedShowTimeoutSeconds = 60.0;
 
     static VidoraAdController* Instance() { return instance.Get(); }
@@ -63,9 +64,11 @@ private:
     void CloseRewardedShow(bool isFinishedVideo);
 
     bool listening = false;
-    // A rewarded show this adapter started and the network has not finished yet.
+    // A rewarded show this adapter started and has not reported yet: it reports once, and the
+    // callbacks after that are not its.
     bool rewardedShowOpen = false;
-    double rewardedShowStartedAt = 0.0;
+    // When the show was asked for or last seen on the screen.
+    double rewardedShowSeenAt = 0.0;
 };
 
 }  // namespace ZarvoGames

@@ -77,15 +77,19 @@ Engine::UIButton* Find(std::string_view name) {
     return nullptr;
 }
 
-bool CanPress(std::string_view name) {
+bool CanPress(std::string_view name, Cover cover) {
     Engine::UIButton* button = Find(name);
-    return button != nullptr && Shown(*button) && Engine::Runtime::Current().UI().CanPress(*button);
+    return cover == Cover::Nothing && button != nullptr && Shown(*button) &&
+           Engine::Runtime::Current().UI().CanPress(*button);
 }
 
-PressResult Press(std::string_view name) {
+PressResult Press(std::string_view name, Cover cover) {
     Engine::UIButton* button = Find(name);
     if (button == nullptr) {
         return PressResult::NoSuchButton;
+    }
+    if (cover == Cover::AdCard) {
+        return PressResult::UnderAnAd;
     }
     if (!Shown(*button)) {
         return PressResult::NotShown;
@@ -107,6 +111,8 @@ const char* Describe(PressResult result) {
             return "not shown";
         case PressResult::NotInteractable:
             return "not interactable";
+        case PressResult::UnderAnAd:
+            return "under an ad";
     }
     return "no such button";
 }

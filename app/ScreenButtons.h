@@ -14,14 +14,17 @@ class UIButton;
 // which has no screen manager, UnlockButton, SelectButton and BackButton.
 namespace ScreenButtons {
 
-enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable };
+enum class PressResult { Pressed, NoSuchButton, NotShown, NotInteractable, UnderAnAd };
+
+// What is over the game's screens: an ad's card covers all of it and takes every finger.
+enum class Cover { Nothing, AdCard };
 
 // None when there is no button of that name.
 Engine::UIButton* Find(std::string_view name);
-// Shown (active, its middle on the screen and not covered by a panel), interactable and not
-// pressed yet this frame: what a finger needs to press it.
-bool CanPress(std::string_view name);
-PressResult Press(std::string_view name);
+// Shown (active, its middle on the screen and not covered by a panel or an ad), interactable and
+// not pressed yet this frame: what a finger needs to press it.
+bool CanPress(std::string_view name, Cover cover = Cover::Nothing);
+PressResult Press(std::string_view name, Cover cover = Cover::Nothing);
 const char* Describe(PressResult result);
 
 }  // namespace ScreenButtons

@@ -88,7 +88,9 @@ void ScriptedDesktopRun::BeforeFrame(uint64_t frame) {
     currentFrame = frame;
     for (const InputScript::Event& entry : script.At(frame)) {
         if (entry.kind == InputScript::Event::Kind::Press) {
-            ScreenButtons::PressResult result = ScreenButtons::Press(entry.buttonName);
+            // As a finger would: the card of an ad that is up takes it.
+            ScreenButtons::Cover cover = app.AdCardUp() ? ScreenButtons::Cover::AdCard : ScreenButtons::Cover::Nothing;
+            ScreenButtons::PressResult result = ScreenButtons::Press(entry.buttonName, cover);
             if (result != ScreenButtons::PressResult::Pressed) {
                 Engine::Log::Warn("input script: frame %llu: %s is %s; the press is skipped",
                                   static_cast<unsigned long long>(frame), entry.buttonName.c_str(),

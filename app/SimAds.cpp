@@ -14,11 +14,12 @@ bool ParseFrames(std::string_view text, uint64_t& value) {
 
 bool ParseEnd(std::string_view text, bool isVidora, Engine::AdShowEnd& end) {
     using Engine::AdShowEnd;
-    for (AdShowEnd candidate : {AdShowEnd::Watched, AdShowEnd::ClosedEarly, AdShowEnd::Failed, AdShowEnd::ErrorOnly}) {
+    for (AdShowEnd candidate :
+         {AdShowEnd::Watched, AdShowEnd::ClosedEarly, AdShowEnd::Failed, AdShowEnd::ErrorOnly, AdShowEnd::Silent}) {
         if (text == Engine::AdShowEndName(candidate)) {
             end = candidate;
             // The AdMob SDK has no error callback: its failures close the video.
-            return isVidora || candidate != AdShowEnd::ErrorOnly;
+            return isVidora || (candidate != AdShowEnd::ErrorOnly && candidate != AdShowEnd::Silent);
         }
     }
     return false;
@@ -47,7 +48,8 @@ bool ParseSetting(std::string_view setting, bool isVidora, SimAdNetwork& network
         if (ParseEnd(value, isVidora, network.rewardedEnd)) {
             return true;
         }
-        why = isVidora ? "end takes watched, closed, failed or error" : "end takes watched, closed or failed for admob";
+        why = isVidora ? "end takes watched, closed, failed, error or silent"
+                       : "end takes watched, closed or failed for admob";
     } else {
         why = "the keys are load, show and end";
     }

@@ -83,14 +83,18 @@ private:
     size_t length = 0;
 };
 
-// A button line presses as a finger would: a button that is hidden or not interactable is
-// reported and skipped.
-void PressScriptedButtons(const InputScript& input, uint64_t frame) {
+ScreenButtons::Cover CoverOf(const Headless::HeadlessApp& app) {
+    return app.AdCardUp() ? ScreenButtons::Cover::AdCard : ScreenButtons::Cover::Nothing;
+}
+
+// A button line presses as a finger would: a button that is hidden, not interactable or under
+// an ad's card is reported and skipped.
+void PressScriptedButtons(const InputScript& input, uint64_t frame, ScreenButtons::Cover cover) {
     for (const InputScript::Event& event : input.At(frame)) {
         if (event.kind != InputScript::Event::Kind::Press) {
             continue;
         }
-        ScreenButtons::PressResult result = ScreenButtons::Press(event.buttonName);
+        ScreenButtons::PressResult result = ScreenButtons::Press(event.buttonName, cover);
         if (result != ScreenButtons::PressResult::Pressed) {
             Engine::Log::Warn("input script: frame %llu: %s is %s; the press is skipped",
                               static_cast<unsigned long long>(frame), event.buttonName.c_str(),
@@ -225,10 +229,10 @@ public:
         report.bot.errorRate = options.errorRate;
     }
 
-    Engine::PointerState NextPointer() {
+    Engine::PointerState NextPointer(ScreenButtons::Cover cover) {
         // A run controller that has not had its first frame reads GameOver too: only an announced
         // game over is one. The restart button is pressed once the game-over panel shows it.
-        if (gameOverAnnounced && ScreenButtons::CanPress("restartBtn")) {
+        if (gameOverAnnounced && ScreenButtons::CanPress("restartBtn", cover)) {
             ScreenButtons::Press("restartBtn");
             gameOverAnnounced = false;
         }
@@ -361,13 +365,13 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace, co
         // records it. The play button is pressed once the start screen is up.
         GameManager* manager = GameManager::Instance();
         if (options.pressPlay && !playPressed && manager != nullptr && manager->GetGameState() == GameState::Prepare &&
-            ScreenButtons::CanPress("playBtn")) {
+            ScreenButtons::CanPress("playBtn", CoverOf(app))) {
             ScreenButtons::Press("playBtn");
             playPressed = true;
         }
-        PressScriptedButtons(options.input, frame);
+        PressScriptedButtons(options.input, frame, CoverOf(app));
         if (botPlayer) {
-            app.Step(botPlayer->NextPointer());
+            app.Step(botPlayer->NextPointer(CoverOf(app)));
         } else {
             app.Step();
         }

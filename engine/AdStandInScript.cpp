@@ -8,6 +8,7 @@ const char* AdShowEndName(AdShowEnd end) {
         case AdShowEnd::ClosedEarly: return "closed";
         case AdShowEnd::Failed: return "failed";
         case AdShowEnd::ErrorOnly: return "error";
+        case AdShowEnd::Silent: return "silent";
     }
     return "failed";
 }

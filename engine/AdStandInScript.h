@@ -13,9 +13,10 @@ struct AdLoadScript {
     double seconds = 0.0;
 };
 
-// How a show ends. ErrorOnly is a failure the network reports only through its error callback
-// (the AdMob stand-in, whose SDK has none, treats it as Failed).
-enum class AdShowEnd { Watched, ClosedEarly, Failed, ErrorOnly };
+// How a show ends. ErrorOnly is a failure the network reports only through its error callback;
+// Silent is a show that goes away with no callback at all, as from an SDK that has hung (the
+// AdMob stand-in, whose SDK has no error callback, treats both as Failed).
+enum class AdShowEnd { Watched, ClosedEarly, Failed, ErrorOnly, Silent };
 
 enum class AdKind { Banner, Interstitial, Rewarded };
 

@@ -53,7 +53,8 @@ protected:
 };
 
 // The SDK's one shared rewarded-video object. When the viewer earns the reward, OnAdRewarded is
-// raised before OnAdClosed.
+// raised before OnAdClosed. A Show that cannot put the video up (it is not loaded, or another ad
+// is up) raises OnAdFailedToShow instead, and nothing else.
 class RewardBasedVideoAd {
 public:
     virtual ~RewardBasedVideoAd() = default;
@@ -62,10 +63,12 @@ public:
     virtual void Show() = 0;
     EventSink<const Reward&> OnAdRewarded() { return rewarded.Sink(); }
     EventSink<> OnAdClosed() { return closed.Sink(); }
+    EventSink<> OnAdFailedToShow() { return failedToShow.Sink(); }
 
 protected:
     Event<const Reward&> rewarded;
     Event<> closed;
+    Event<> failedToShow;
 };
 
 class MobileAdsSdk {

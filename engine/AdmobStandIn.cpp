@@ -97,10 +97,20 @@ public:
     void Show() override {
         sdk.Record("RewardBasedVideo.Show");
         if (!IsLoaded() || sdk.current) {
+            refused = true;
             return;
         }
         load = Load{};
         sdk.Begin(AdKind::Rewarded);
+    }
+    // A refused show fails at the next Update, like every other callback.
+    void RaiseRefusal() {
+        if (!std::exchange(refused, false)) {
+            return;
+        }
+        sdk.Record("RewardBasedVideo refused");
+        sdk.endings.push_back(Ending{sdk.now, AdKind::Rewarded, AdShowEnd::Failed});
+        failedToShow.Raise();
     }
     void RaiseEnd(AdShowEnd end) {
         if (end == AdShowEnd::Watched) {
@@ -113,6 +123,7 @@ public:
 private:
     StandInSdk& sdk;
     Load load;
+    bool refused = false;
 };
 
 StandInSdk::StandInSdk() : StandInSdk(Script{}) {}
@@ -155,6 +166,7 @@ void StandInSdk::Update(uint64_t frame, double realSeconds) {
             Finish(end);
         }
     }
+    rewardedVideo->RaiseRefusal();
     for (auto& banner : banners) {
         if (!banner->announced && banner->State().loaded) {
             banner->announced = true;

@@ -11,7 +11,8 @@
 namespace Engine::Admob {
 
 // A mobile-ads SDK that serves our own stand-in ads: loads complete as scripted, shows end as
-// scripted or when the backend ends them, and every call is recorded. With the default script
+// scripted or when the backend ends them, a rewarded video that cannot come up fails to show at
+// the next Update, and every call is recorded. With the default script
 // nothing ever loads, which is the engine's stand-in until a backend gives its own.
 class StandInSdk final : public MobileAdsSdk {
 public:

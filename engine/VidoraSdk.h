@@ -29,7 +29,11 @@ public:
     virtual void AddListener(Listener& listener) = 0;
     virtual void RemoveListener(Listener& listener) = 0;
     virtual bool IsReady(const std::string& placementId) const = 0;
+    // A show that cannot start (the placement is not ready, or another show is up) is
+    // finished as failed at the next Update.
     virtual void Show(const std::string& placementId) = 0;
+    // Whether one of its shows is on the screen now.
+    virtual bool IsShowing() const = 0;
 
     virtual bool IsBannerLoaded() const = 0;
     virtual void LoadBanner(const std::string& placementId) = 0;

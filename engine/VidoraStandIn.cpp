@@ -49,17 +49,11 @@ bool StandInSdk::IsReady(const std::string& placementId) const {
 
 void StandInSdk::Show(const std::string& placementId) {
     Record("Show " + placementId);
-    const Placement* placement = Find(placementId);
     if (current || !IsReady(placementId)) {
-        // Put up at once and ended at the next update: the network reports it through its error
-        // callback only.
-        if (!current) {
-            current = PlacementShow{AdShow{placement != nullptr ? placement->kind : AdKind::Interstitial, now, nowSeconds},
-                           placementId};
-        }
-        pendingEnd = AdShowEnd::ErrorOnly;
+        refused.push_back(placementId);
         return;
     }
+    const Placement* placement = Find(placementId);
     current = PlacementShow{AdShow{placement->kind, now, nowSeconds}, placementId};
     shows.push_back(current->show);
     for (size_t i = 0; i < listeners.size(); ++i) {
@@ -112,6 +106,7 @@ void StandInSdk::Update(uint64_t frame, double realSeconds) {
             Finish(end);
         }
     }
+    FinishRefused();
     for (size_t i = 0; i < states.size(); ++i) {
         if (!states[i].announcedReady && Done(states[i].load, script.placements[i].load)) {
             states[i].announcedReady = true;
@@ -149,19 +144,40 @@ void StandInSdk::Finish(AdShowEnd end) {
             states[index] = PlacementState{Load{true, now, nowSeconds}, false};
         }
     }
+    if (end == AdShowEnd::Silent) {
+        return;
+    }
+    if (end == AdShowEnd::ErrorOnly) {
+        for (size_t i = 0; i < listeners.size(); ++i) {
+            if (listeners[i] != nullptr) {
+                listeners[i]->OnVidoraAdsDidError("the show of " + shown.placementId + " failed");
+            }
+        }
+        return;
+    }
+    ShowResult result = end == AdShowEnd::Watched       ? ShowResult::Finished
+                        : end == AdShowEnd::ClosedEarly ? ShowResult::Skipped
+                                                        : ShowResult::Failed;
+    CallFinish(shown.placementId, result);
+}
+
+void StandInSdk::FinishRefused() {
+    std::vector<std::string> due;
+    due.swap(refused);
+    for (const std::string& placementId : due) {
+        Record("refused " + placementId);
+        const Placement* placement = Find(placementId);
+        AdKind kind = placement != nullptr ? placement->kind : AdKind::Interstitial;
+        endings.push_back(Ending{now, kind, AdShowEnd::Failed});
+        CallFinish(placementId, ShowResult::Failed);
+    }
+}
+
+void StandInSdk::CallFinish(const std::string& placementId, ShowResult result) {
     for (size_t i = 0; i < listeners.size(); ++i) {
-        Listener* listener = listeners[i];
-        if (listener == nullptr) {
-            continue;
+        if (listeners[i] != nullptr) {
+            listeners[i]->OnVidoraAdsDidFinish(placementId, result);
         }
-        if (end == AdShowEnd::ErrorOnly) {
-            listener->OnVidoraAdsDidError("the show of " + shown.placementId + " failed");
-            continue;
-        }
-        ShowResult result = end == AdShowEnd::Watched       ? ShowResult::Finished
-                            : end == AdShowEnd::ClosedEarly ? ShowResult::Skipped
-                                                            : ShowResult::Failed;
-        listener->OnVidoraAdsDidFinish(shown.placementId, result);
     }
 }
 

@@ -12,7 +12,9 @@ namespace Engine::Vidora {
 // A Vidora SDK that serves our own stand-in ads. After Initialize every placement loads by
 // itself as scripted, and again after each of its shows; the banner loads as the banner's
 // script says from the first LoadBanner or from Initialize, whichever came first. Shows end as
-// scripted or when the backend ends them; every call is recorded. With the default script
+// scripted or when the backend ends them; a show that cannot start (not ready, or another one
+// up) is finished as failed at the next Update without touching the one up. Every call is
+// recorded. With the default script
 // nothing ever loads, which is the engine's stand-in until a backend gives its own.
 class StandInSdk final : public Sdk {
 public:
@@ -44,6 +46,7 @@ public:
     void RemoveListener(Listener& listener) override;
     bool IsReady(const std::string& placementId) const override;
     void Show(const std::string& placementId) override;
+    bool IsShowing() const override { return current.has_value(); }
     bool IsBannerLoaded() const override;
     void LoadBanner(const std::string& placementId) override;
     void ShowBanner(const std::string& placementId) override;
@@ -85,6 +88,8 @@ private:
     bool Done(const Load& load, const AdLoadScript& rule) const;
     void Record(std::string what);
     void Finish(AdShowEnd end);
+    void FinishRefused();
+    void CallFinish(const std::string& placementId, ShowResult result);
 
     Script script;
     std::vector<PlacementState> states;  // one per placement of the script
@@ -97,6 +102,8 @@ private:
     std::vector<Listener*> listeners;
     std::optional<PlacementShow> current;
     std::optional<AdShowEnd> pendingEnd;
+    // Placements asked to show that could not, finished at the next Update.
+    std::vector<std::string> refused;
     std::vector<Call> calls;
     std::vector<AdShow> shows;
     std::vector<Ending> endings;

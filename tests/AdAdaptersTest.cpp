@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "screens/UIManager.h"
+#include "services/CoinManager.h"
 #include "tests/AdsTestSupport.h"
 
 namespace {
@@ -121,6 +123,28 @@ TEST_F(AdmobAdapterTest, AVideoGoneWhenItsDelayEndsIsRequestedAgainAndEndsTheRev
     EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
 }
 
+// The SDK puts one ad up at a time: a rewarded video asked for under an interstitial fails to
+// show, and that is reported at once instead of leaving the run in Revive.
+TEST_F(AdmobAdapterTest, AVideoThatCannotComeUpUnderAnotherAdEndsTheReviveAtOnce) {
+    Admob().Settings().interstitial = LoadsAfter(0);
+    Admob().Settings().rewarded = LoadsAfter(0);
+    Admob().Settings().interstitialShow = EndsAfter(1000, AdShowEnd::ClosedEarly);
+    LoadWithPolicy([](AdManager& ads) { ads.listRewardedAdType = {RewardedAdType::ADMOB}; });
+    AdmobAdapter().RequestInterstitial();
+    AdmobAdapter().ShowInterstitial(0.0f);
+    Frames(2);
+    ASSERT_TRUE(Admob().CurrentShow().has_value());
+    EnterRevive();
+    ASSERT_TRUE(Ads().IsRewardedVideoAdReady());
+    Ads().ShowRewardedVideoAd();
+    Frames(14);
+    EXPECT_EQ(AdmobCalls("RewardBasedVideo.Show"), 1);
+    EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+    EXPECT_EQ(Admob().CurrentShow()->kind, AdKind::Interstitial);
+    // The video is still loaded for the next offer; a late close is not a second outcome.
+    EXPECT_TRUE(AdmobAdapter().IsRewardedVideoReady());
+}
+
 TEST_F(AdmobAdapterTest, TheBannerIsCreatedWhereItsPositionSaysAndReplacedByTheNext) {
     Admob().Settings().banner = LoadsAfter(1);
     LoadWithPolicy({});
@@ -158,11 +182,38 @@ TEST_F(VidoraAdapterTest, OnlyTheRewardedPlacementsFinishIsReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.placement) + " " + std::to_string(static_cast<int>(c.result)));
         ResetGameStatics();
+        Vidora().Settings() = VidoraReady();
+        Vidora().Settings().placements[1].show = {false, 1, AdShowEnd::Watched};  // ends only when told
         LoadWithPolicy({});
+        VidoraAdapter().ShowRewardedVideo(0.0f);
+        Frames(2);
+        ASSERT_TRUE(VidoraAdapter().IsRewardedShowOpen());
         VidoraAdapter().OnVidoraAdsDidFinish(c.placement, c.result);
         EXPECT_EQ(Ads().IsCalledback(), c.reported);
         EXPECT_EQ(Ads().IsRewarded(), c.rewarded);
+        EXPECT_EQ(VidoraAdapter().IsRewardedShowOpen(), !c.reported);
+        Vidora().EndShow(AdShowEnd::Watched);
+        Frames(1);
     }
+}
+
+// A show reports once: a finish for the rewarded placement with no show of this adapter open,
+// or a second one for a show already reported, is not the policy's news.
+TEST_F(VidoraAdapterTest, AFinishWithoutAnOpenShowIsNotReported) {
+    Vidora().Settings() = VidoraReady();
+    Vidora().Settings().placements[1].show = {false, 1, AdShowEnd::Watched};  // ends only when told
+    LoadWithPolicy({});
+    VidoraAdapter().OnVidoraAdsDidFinish("rewardedVideo", Engine::Vidora::ShowResult::Finished);
+    EXPECT_FALSE(Ads().IsCalledback());
+    VidoraAdapter().ShowRewardedVideo(0.0f);
+    Frames(2);
+    Vidora().EndShow(AdShowEnd::ClosedEarly);
+    Frames(1);
+    ASSERT_FALSE(VidoraAdapter().IsRewardedShowOpen());
+    ASSERT_FALSE(Ads().IsRewarded());
+    VidoraAdapter().OnVidoraAdsDidFinish("rewardedVideo", Engine::Vidora::ShowResult::Finished);
+    EXPECT_FALSE(Ads().IsCalledback());
+    EXPECT_FALSE(Ads().IsRewarded());
 }
 
 TEST_F(VidoraAdapterTest, ShowsEndThroughTheListenerAsScripted) {
@@ -272,26 +323,81 @@ TEST_F(VidoraAdapterTest, ARewardedShowFailingOnlyThroughTheErrorCallbackEndsThe
     EXPECT_FALSE(VidoraAdapter().IsRewardedShowOpen());
 }
 
-TEST_F(VidoraAdapterTest, ARewardedShowWithoutAFinishEndsTheReviveAfterTheTimeout) {
-    Vidora().Settings() = VidoraReady();
-    Vidora().Settings().placements[1].show = {false, 1, AdShowEnd::Watched};  // never ends by itself
-    LoadWithPolicy([](AdManager& ads) { ads.listRewardedAdType = {RewardedAdType::VIDORA}; });
-    EnterRevive();
-    ASSERT_TRUE(Ads().IsRewardedVideoAdReady());
-    // Nothing but the video's report may end this revive: the ball, alive in this forced
-    // revive, is put away, and the revive button is pressed once the panel is up.
-    Ball().Owner().SetActive(false);
-    Frames(62);
-    ASSERT_TRUE(UIManager::Instance()->reviveUI->ActiveSelf());
-    UIManager::Instance()->ReviveBtn();
-    Frames(13);
-    ASSERT_TRUE(VidoraAdapter().IsRewardedShowOpen());
-    // 60 s of real time, counted from the show.
+class VidoraReviveTest : public AdsTest {
+protected:
+    // In Revive with the revive button pressed on a rewarded show scripted as `show`. Nothing but
+    // the video's report may end this revive: the ball, alive in this forced revive, is put away.
+    void PressReviveOn(Engine::AdShowScript show) {
+        Vidora().Settings() = VidoraReady();
+        Vidora().Settings().placements[1].show = show;
+        LoadWithPolicy([](AdManager& ads) { ads.listRewardedAdType = {RewardedAdType::VIDORA}; });
+        EnterRevive();
+        ASSERT_TRUE(Ads().IsRewardedVideoAdReady());
+        Ball().Owner().SetActive(false);
+        Frames(62);
+        ASSERT_TRUE(UIManager::Instance()->reviveUI->ActiveSelf());
+        UIManager::Instance()->ReviveBtn();
+        Frames(13);
+        ASSERT_TRUE(VidoraAdapter().IsRewardedShowOpen());
+        ASSERT_TRUE(Vidora().IsShowing());
+    }
+};
+
+TEST_F(VidoraReviveTest, AVideoLongerThanTheTimeoutIsNotCutAndRevivesOnce) {
+    PressReviveOn(EndsAfter(3700, AdShowEnd::Watched));
+    int coins = ZarvoGames::CoinManager::Instance()->Coins();
+    Frames(3700 - 2);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Revive);
+    EXPECT_TRUE(VidoraAdapter().IsRewardedShowOpen());
+    Frames(3);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(std::count(announced.begin(), announced.end(), GameState::GameOver), 0);
+    Frames(600);
+    EXPECT_EQ(ZarvoGames::CoinManager::Instance()->Coins(), coins);
+}
+
+TEST_F(VidoraReviveTest, AShowTheSdkDropsWithoutACallbackEndsTheRevive60SecondsLater) {
+    PressReviveOn(EndsAfter(100, AdShowEnd::Silent));
+    Frames(100);
+    ASSERT_FALSE(Vidora().IsShowing());
     Frames(60 * 59);
     EXPECT_EQ(Manager().GetGameState(), GameState::Revive);
     Frames(120);
     EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
     EXPECT_FALSE(VidoraAdapter().IsRewardedShowOpen());
+    // A finish arriving after all is not a second outcome: no coins on the game-over panel.
+    int coins = ZarvoGames::CoinManager::Instance()->Coins();
+    VidoraAdapter().OnVidoraAdsDidFinish("rewardedVideo", Engine::Vidora::ShowResult::Finished);
+    Frames(600);
+    EXPECT_EQ(ZarvoGames::CoinManager::Instance()->Coins(), coins);
+}
+
+TEST_F(VidoraReviveTest, AnErrorWhileTheVideoIsOnTheScreenDoesNotEndIt) {
+    PressReviveOn(EndsAfter(100, AdShowEnd::Watched));
+    VidoraAdapter().OnVidoraAdsDidError("the interstitial placement has no fill");
+    Frames(1);
+    EXPECT_TRUE(VidoraAdapter().IsRewardedShowOpen());
+    Frames(100);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+}
+
+// A rewarded show asked for while another ad is up cannot start: the revive ends at once and
+// the ad that is up goes on.
+TEST_F(VidoraAdapterTest, ARewardedShowRefusedWhileAnInterstitialIsUpEndsTheReviveAtOnce) {
+    Vidora().Settings() = VidoraReady();
+    Vidora().Settings().placements[0].show = EndsAfter(600, AdShowEnd::Watched);
+    LoadWithPolicy([](AdManager& ads) { ads.listRewardedAdType = {RewardedAdType::VIDORA}; });
+    EnterRevive();
+    ASSERT_TRUE(Ads().IsRewardedVideoAdReady());
+    VidoraAdapter().ShowInterstitial(0.0f);
+    Frames(2);
+    ASSERT_TRUE(Vidora().IsShowing());
+    VidoraAdapter().ShowRewardedVideo(0.0f);
+    Frames(3);
+    EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+    EXPECT_FALSE(VidoraAdapter().IsRewardedShowOpen());
+    ASSERT_TRUE(Vidora().CurrentShow().has_value());
+    EXPECT_EQ(Vidora().CurrentShow()->placementId, "video");
 }
 
 TEST_F(VidoraAdapterTest, TheAdapterLeavesTheSdksListenersWhenItGoes) {

@@ -43,8 +43,10 @@ HeadlessApp::~HeadlessApp() {
 
 void HeadlessApp::Step() { Step(pointerScript.StateFor(framesRun + 1)); }
 
+bool HeadlessApp::AdCardUp() const { return admob->CurrentShow().has_value() || vidora->CurrentShow().has_value(); }
+
 void HeadlessApp::Step(const Engine::PointerState& pointer) {
-    runtime->SetPointer(pointer);
+    runtime->SetPointer(AdCardUp() ? Engine::PointerState{} : pointer);
     runtime->RunFrame(frameTime);
     ++framesRun;
 }

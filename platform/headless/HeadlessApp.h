@@ -39,7 +39,8 @@ public:
 
     Engine::Runtime& Runtime() { return *runtime; }
     void SetPointerScript(PointerScript script) { pointerScript = std::move(script); }
-    // Runs one frame with the script's pointer for it, or with the given pointer.
+    // Runs one frame with the script's pointer for it, or with the given pointer. While an ad's
+    // card is up it covers the screen, as on a device: the game gets an idle pointer.
     void Step();
     void Step(const Engine::PointerState& pointer);
     void StepFrames(uint64_t count);
@@ -53,6 +54,8 @@ public:
     // The two ad networks: nothing loads until a test or the runner scripts them.
     Engine::Admob::StandInSdk& Admob() { return *admob; }
     Engine::Vidora::StandInSdk& Vidora() { return *vidora; }
+    // An interstitial or a rewarded video is on the screen.
+    bool AdCardUp() const;
 
 private:
     std::unique_ptr<Engine::Runtime> runtime;

@@ -20,10 +20,10 @@ constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Engine::Rgba Gold{1.0f, 0.82f, 0.15f, 1.0f};
 constexpr Engine::Rgba CloseColour{0.05f, 0.05f, 0.10f, 0.85f};
 
-Engine::Mat4 CanvasRect(float x, float y, float width, float height) {
+Engine::Mat4 AreaRect(float x, float y, float width, float height, float areaHeight) {
     Engine::Mat4 projection;
     projection.m[0] = 2.0f / Engine::UIRect::ReferenceWidth;
-    projection.m[5] = 2.0f / Engine::UIRect::ReferenceHeight;
+    projection.m[5] = 2.0f / areaHeight;
     projection.m[12] = -1.0f;
     projection.m[13] = -1.0f;
     return projection * Engine::Mat4::Translation({x, y, 0.0f}) * Engine::Mat4::Scaling({width, height, 1.0f});
@@ -60,6 +60,20 @@ std::optional<AdOverlay::Card> AdOverlay::CurrentCard() const {
 }
 
 bool AdOverlay::CardUp() const { return CurrentCard().has_value(); }
+
+LetterboxMapping::Strip AdOverlay::BannerStrip() const {
+    using Edge = LetterboxMapping::Strip::Edge;
+    if (std::optional<Engine::Admob::StandInSdk::Banner> banner = admob.VisibleBanner()) {
+        using Position = Engine::Admob::AdPosition;
+        bool top = banner->position == Position::Top || banner->position == Position::TopLeft ||
+                   banner->position == Position::TopRight;
+        return {top ? Edge::Top : Edge::Bottom, BannerHeight};
+    }
+    if (vidora.BannerVisible()) {
+        return {Edge::Bottom, BannerHeight};
+    }
+    return {};
+}
 
 bool AdOverlay::CloseShown(const Card& card, double realSeconds) const {
     return card.kind == Engine::AdKind::Rewarded || realSeconds - card.startedAt >= InterstitialCloseAfterSeconds;
@@ -105,7 +119,7 @@ void AdOverlay::Tick(double realSeconds) {
 }
 
 void AdOverlay::DrawRect(GlQuadRenderer& quads, float x, float y, float width, float height, Engine::Rgba color) const {
-    quads.Draw(CanvasRect(x, y, width, height), color, 0);
+    quads.Draw(AreaRect(x, y, width, height, areaHeight), color, 0);
 }
 
 void AdOverlay::DrawLabel(GlQuadRenderer& quads, TextTextureCache& texts, const char* text, float size, float centreX,
@@ -117,36 +131,44 @@ void AdOverlay::DrawLabel(GlQuadRenderer& quads, TextTextureCache& texts, const 
     }
     float width = static_cast<float>(entry->width) / pixelScale;
     float height = static_cast<float>(entry->height) / pixelScale;
-    quads.Draw(CanvasRect(centreX - width * 0.5f, centreY - height * 0.5f, width, height), color, entry->texture);
+    quads.Draw(AreaRect(centreX - width * 0.5f, centreY - height * 0.5f, width, height, areaHeight), color,
+               entry->texture);
 }
 
-void AdOverlay::DrawBanner(GlQuadRenderer& quads, TextTextureCache& texts) const {
-    float y = -1.0f;
-    if (std::optional<Engine::Admob::StandInSdk::Banner> banner = admob.VisibleBanner()) {
-        using Position = Engine::Admob::AdPosition;
-        bool top = banner->position == Position::Top || banner->position == Position::TopLeft ||
-                   banner->position == Position::TopRight;
-        y = banner->position == Position::Center ? (Engine::UIRect::ReferenceHeight - BannerHeight) * 0.5f
-            : top                                ? Engine::UIRect::ReferenceHeight - BannerHeight
-                                                 : 0.0f;
-    } else if (vidora.BannerVisible()) {
-        y = 0.0f;
-    }
-    if (y < 0.0f) {
+void AdOverlay::SetPixelScale(float pixelsPerVirtualPixel) {
+    pixelScale = pixelsPerVirtualPixel > 0.01f ? pixelsPerVirtualPixel : 0.01f;
+}
+
+void AdOverlay::DrawBanner(GlQuadRenderer& quads, TextTextureCache& texts, float pixelsPerVirtualPixel) {
+    if (BannerStrip().height <= 0.0f) {
         return;
     }
+    SetPixelScale(pixelsPerVirtualPixel);
+    areaHeight = BannerHeight;
     float width = Engine::UIRect::ReferenceWidth;
-    DrawRect(quads, 0.0f, y, width, BannerHeight, BannerColour);
-    DrawRect(quads, 0.0f, y + BannerHeight - 6.0f, width, 6.0f, Gold);
-    DrawLabel(quads, texts, "Ad", 30.0f, 50.0f, y + BannerHeight - 34.0f, Gold);
-    DrawLabel(quads, texts, "ROLLWAY", 60.0f, width * 0.5f, y + BannerHeight * 0.62f, White);
-    DrawLabel(quads, texts, "Swipe, jump and roll further", 34.0f, width * 0.5f, y + BannerHeight * 0.25f, White);
+    DrawRect(quads, 0.0f, 0.0f, width, BannerHeight, BannerColour);
+    DrawRect(quads, 0.0f, BannerHeight - 6.0f, width, 6.0f, Gold);
+    DrawLabel(quads, texts, "Ad", 30.0f, 50.0f, BannerHeight - 34.0f, Gold);
+    DrawLabel(quads, texts, "ROLLWAY", 60.0f, width * 0.5f, BannerHeight * 0.62f, White);
+    DrawLabel(quads, texts, "Swipe, jump and roll further", 34.0f, width * 0.5f, BannerHeight * 0.25f, White);
 }
 
-void AdOverlay::DrawCard(GlQuadRenderer& quads, TextTextureCache& texts, const Card& card, double realSeconds) const {
+void AdOverlay::DrawBackdrop(GlQuadRenderer& quads) const {
+    quads.Draw(AreaRect(0.0f, 0.0f, Engine::UIRect::ReferenceWidth, Engine::UIRect::ReferenceHeight,
+                        Engine::UIRect::ReferenceHeight),
+               Backdrop, 0);
+}
+
+void AdOverlay::DrawCard(GlQuadRenderer& quads, TextTextureCache& texts, float pixelsPerVirtualPixel,
+                         double realSeconds) {
+    std::optional<Card> current = CurrentCard();
+    if (!current) {
+        return;
+    }
+    const Card& card = *current;
+    SetPixelScale(pixelsPerVirtualPixel);
+    areaHeight = Engine::UIRect::ReferenceHeight;
     float width = Engine::UIRect::ReferenceWidth;
-    float height = Engine::UIRect::ReferenceHeight;
-    DrawRect(quads, 0.0f, 0.0f, width, height, Backdrop);
     DrawRect(quads, 60.0f, 260.0f, width - 120.0f, 1480.0f, CardColour);
     DrawLabel(quads, texts, "Advertisement", 48.0f, width * 0.5f, 1640.0f, White);
     // The game itself, and nothing else, is what the stand-ins advertise.
@@ -171,14 +193,6 @@ void AdOverlay::DrawCard(GlQuadRenderer& quads, TextTextureCache& texts, const C
     if (CloseShown(card, realSeconds)) {
         DrawRect(quads, CloseX, CloseY, CloseSize, CloseSize, CloseColour);
         DrawLabel(quads, texts, "X", 90.0f, CloseX + CloseSize * 0.5f, CloseY + CloseSize * 0.5f, White);
-    }
-}
-
-void AdOverlay::Draw(GlQuadRenderer& quads, TextTextureCache& texts, float pixelsPerCanvasPixel, double realSeconds) {
-    pixelScale = pixelsPerCanvasPixel > 0.01f ? pixelsPerCanvasPixel : 0.01f;
-    DrawBanner(quads, texts);
-    if (std::optional<Card> card = CurrentCard()) {
-        DrawCard(quads, texts, *card, realSeconds);
     }
 }
 

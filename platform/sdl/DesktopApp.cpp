@@ -46,6 +46,7 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     auto screenCapture = std::make_unique<GlScreenCapture>();
     capture = screenCapture.get();
     runtime.Platform().screenCapture.Replace(std::move(screenCapture));
+    windowCapture = std::make_unique<GlScreenCapture>();
     auto audioOutput = std::make_unique<SdlAudioOutput>();
     audio = audioOutput.get();
     runtime.Platform().audioOutput.Replace(std::move(audioOutput));
@@ -97,14 +98,22 @@ void DesktopApp::StepGame(float deltaSeconds) {
     adOverlay->Tick(Engine::Time::RealTime());
     runtime.SetPointer(adOverlay->FilterPointer(input->FramePointer(), runtime));
     runtime.RunFrame(deltaSeconds);
+    // A banner that came up or went in this frame moves the canvas from this frame's drawing
+    // and the next frame's input on.
+    input->SetBannerStrip(adOverlay->BannerStrip());
     ++framesRun;
 }
 
 void DesktopApp::Render() {
     SdlWindow::Size drawable = window->DrawableSize();
-    renderer->Render(runtime, drawable.width, drawable.height);
-    // The PNG writer has said why in its own line.
+    renderer->Render(runtime, drawable.width, drawable.height, adOverlay->BannerStrip());
+    // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why
+    // in its own line when it fails.
     if (!capture->FinishFrame(renderer->LastViewport())) {
+        captureFailed = true;
+    }
+    renderer->RenderOverlay(Engine::Time::RealTime());
+    if (!windowCapture->FinishFrame({0, 0, drawable.width, drawable.height})) {
         captureFailed = true;
     }
 }
@@ -115,13 +124,15 @@ void DesktopApp::Present() { window->Swap(); }
 
 int DesktopApp::LastDrawCalls() const { return renderer->LastStats().drawCalls; }
 
-int DesktopApp::ScreenshotsWritten() const { return capture->CaptureCount(); }
+bool DesktopApp::AdCardUp() const { return adOverlay->CardUp(); }
+
+int DesktopApp::ScreenshotsWritten() const { return capture->CaptureCount() + windowCapture->CaptureCount(); }
 
 bool DesktopApp::HasVsync() const { return window->HasVsync(); }
 
 bool DesktopApp::HasAudioDevice() const { return audio->HasDevice(); }
 
-void DesktopApp::CaptureToFile(const std::string& pngPath) { capture->CaptureToFile(pngPath); }
+void DesktopApp::CaptureToFile(const std::string& pngPath) { windowCapture->CaptureToFile(pngPath); }
 
 float DesktopApp::NextDeltaTime() {
     uint64_t now = SDL_GetPerformanceCounter();

@@ -76,9 +76,12 @@ public:
     // for a name KeyBindings::KeyNamed does not know.
     bool PushKey(const std::string& keyName);
     void PushPointer(PointerPhase phase, Engine::Vec2 virtualPoint);
-    // Saves the frame being made now, once drawn.
+    // Saves the frame being made now, once drawn: the whole window, ads included (the game's
+    // own screenshots hold its canvas alone).
     void CaptureToFile(const std::string& pngPath);
 
+    // An interstitial or a rewarded video covers the screen.
+    bool AdCardUp() const;
     uint64_t FramesRun() const { return framesRun; }
     int ScreenshotsWritten() const;
     bool HasVsync() const;
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<DesktopInput> input;
     std::unique_ptr<AdOverlay> adOverlay;
     GlScreenCapture* capture = nullptr;
+    std::unique_ptr<GlScreenCapture> windowCapture;
     SdlAudioOutput* audio = nullptr;
     FramePacer pacer;
     uint64_t framesRun = 0;

@@ -1,5 +1,7 @@
 #include "platform/sdl/DesktopInput.h"
 
+#include <utility>
+
 #include "platform/sdl/GameControls.h"
 #include "platform/sdl/KeyBindings.h"
 
@@ -23,7 +25,14 @@ DesktopInput::~DesktopInput() {
 void DesktopInput::SetWindowSize(int width, int height) {
     windowWidth = width;
     windowHeight = height;
-    mapping = LetterboxMapping(static_cast<float>(width), static_cast<float>(height));
+    mapping = LetterboxMapping(static_cast<float>(width), static_cast<float>(height), 1080.0f, 1920.0f, bannerStrip);
+}
+
+void DesktopInput::SetBannerStrip(LetterboxMapping::Strip strip) {
+    if (strip.edge != bannerStrip.edge || strip.height != bannerStrip.height) {
+        bannerStrip = strip;
+        SetWindowSize(windowWidth, windowHeight);
+    }
 }
 
 void DesktopInput::HandleEvent(const SDL_Event& event) {
@@ -68,7 +77,7 @@ void DesktopInput::HandleKey(const SDL_KeyboardEvent& key) {
 void DesktopInput::HandleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEMOTION) {
         // Touch screens also send mouse events; the finger events already cover them.
-        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        if (event.motion.which != SDL_TOUCH_MOUSEID && !pressOnBanner) {
             feed.Move(mapping.WindowToVirtual(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
         }
         return;
@@ -79,10 +88,19 @@ void DesktopInput::HandleMouse(const SDL_Event& event) {
     }
     Engine::Vec2 at = mapping.WindowToVirtual(static_cast<float>(button.x), static_cast<float>(button.y));
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        feed.Press(at);
+        pressOnBanner = mapping.InStrip(static_cast<float>(button.x), static_cast<float>(button.y));
+        if (!pressOnBanner) {
+            feed.Press(at);
+        }
+    } else if (std::exchange(pressOnBanner, false)) {
+        // The banner's press ends on it.
     } else {
         feed.Release(at);
     }
+}
+
+bool DesktopInput::FingerOnBanner(const SDL_TouchFingerEvent& finger) const {
+    return mapping.InStrip(finger.x * static_cast<float>(windowWidth), finger.y * static_cast<float>(windowHeight));
 }
 
 Engine::Vec2 DesktopInput::FingerToVirtual(const SDL_TouchFingerEvent& finger) const {
@@ -96,7 +114,10 @@ void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger) {
         if (!fingerDown) {
             fingerDown = true;
             primaryFinger = finger.fingerId;
-            feed.Press(FingerToVirtual(finger));
+            pressOnBanner = FingerOnBanner(finger);
+            if (!pressOnBanner) {
+                feed.Press(FingerToVirtual(finger));
+            }
         }
         return;
     }
@@ -104,10 +125,14 @@ void DesktopInput::HandleFinger(const SDL_TouchFingerEvent& finger) {
         return;
     }
     if (finger.type == SDL_FINGERMOTION) {
-        feed.Move(FingerToVirtual(finger));
+        if (!pressOnBanner) {
+            feed.Move(FingerToVirtual(finger));
+        }
     } else {
         fingerDown = false;
-        feed.Release(FingerToVirtual(finger));
+        if (!std::exchange(pressOnBanner, false)) {
+            feed.Release(FingerToVirtual(finger));
+        }
     }
 }
 

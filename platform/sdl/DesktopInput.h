@@ -27,6 +27,9 @@ public:
 
     // Window size in window units (what mouse events are given in).
     void SetWindowSize(int width, int height);
+    // The strip the letter-box keeps free for a banner; a press that lands on it is the
+    // banner's, and the game does not get it, nor the rest of that press.
+    void SetBannerStrip(LetterboxMapping::Strip strip);
     const LetterboxMapping& Mapping() const { return mapping; }
     void HandleEvent(const SDL_Event& event);
     // The pointer for the coming frame.
@@ -39,11 +42,15 @@ private:
     void HandleController(const SDL_Event& event);
     void Perform(DesktopAction action);
     Engine::Vec2 FingerToVirtual(const SDL_TouchFingerEvent& finger) const;
+    bool FingerOnBanner(const SDL_TouchFingerEvent& finger) const;
 
     GameControls& controls;
     LetterboxMapping mapping{540.0f, 960.0f};
     int windowWidth = 540;
     int windowHeight = 960;
+    LetterboxMapping::Strip bannerStrip;
+    // A press the banner took, until it is released.
+    bool pressOnBanner = false;
     PointerFeed feed;
     StickLatch stick;
     SDL_FingerID primaryFinger = 0;

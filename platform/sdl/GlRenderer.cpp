@@ -2,7 +2,6 @@
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
-#include "engine/Time.h"
 #include "platform/sdl/AdOverlay.h"
 #include "platform/sdl/GlApi.h"
 #include "platform/sdl/GlCanvasRenderer.h"
@@ -22,20 +21,31 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Valid() const { return quads->Valid() && world->Valid(); }
 
-void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight) {
+namespace {
+void SetArea(const LetterboxMapping::PixelViewport& area) {
+    glViewport(area.x, area.y, area.width, area.height);
+    glScissor(area.x, area.y, area.width, area.height);
+}
+}  // namespace
+
+void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight,
+                        LetterboxMapping::Strip bannerStrip) {
     quads->ResetCounters();
     world->ResetCounters();
     LetterboxMapping mapping(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
-                             static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight()));
+                             static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight()),
+                             bannerStrip);
     viewport = mapping.Viewport();
+    bool hasStrip = mapping.StripArea().height > 0.0f;
+    stripViewport = hasStrip ? mapping.StripViewport() : LetterboxMapping::PixelViewport{0, 0, 0, 0};
+    window = {0, 0, drawableWidth, drawableHeight};
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    SetArea(viewport);
     // The z flip in the view matrix reverses the winding, and flat shading is two-sided anyway.
     glDisable(GL_CULL_FACE);
 
@@ -45,10 +55,26 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
         world->DrawSky(camera->backgroundTop, camera->backgroundBottom);
         world->Draw(runtime, *camera, aspect);
     }
-    float pixelsPerCanvasPixel = static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight());
-    canvas->Draw(runtime, pixelsPerCanvasPixel);
-    if (overlay != nullptr) {
-        overlay->Draw(*quads, *texts, pixelsPerCanvasPixel, Engine::Time::RealTime());
+    pixelsPerVirtualPixel = static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight());
+    canvas->Draw(runtime, pixelsPerVirtualPixel);
+    glDisable(GL_SCISSOR_TEST);
+    stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
+}
+
+void GlRenderer::RenderOverlay(double realSeconds) {
+    if (overlay == nullptr) {
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    if (stripViewport.width > 0 && stripViewport.height > 0) {
+        SetArea(stripViewport);
+        overlay->DrawBanner(*quads, *texts, pixelsPerVirtualPixel);
+    }
+    if (overlay->CardUp()) {
+        SetArea(window);
+        overlay->DrawBackdrop(*quads);
+        SetArea(viewport);
+        overlay->DrawCard(*quads, *texts, pixelsPerVirtualPixel, realSeconds);
     }
     glDisable(GL_SCISSOR_TEST);
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();

@@ -17,7 +17,9 @@ class GlCanvasRenderer;
 class AdOverlay;
 
 // One frame of the game into the current GL context: black bars, then inside the letter-box
-// the sky, the world and the UI canvas on top. Needs a current GL 3.3 core (or ES 3.0) context.
+// the sky, the world and the UI canvas on top; then, apart, the ads over it: the banner in the
+// strip the letter-box keeps free for it, and a card over the whole window. Needs a current
+// GL 3.3 core (or ES 3.0) context.
 class GlRenderer {
 public:
     struct Stats {
@@ -30,10 +32,13 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool Valid() const;
-    void Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight);
+    // The game alone, fitted beside `bannerStrip`.
+    void Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight, LetterboxMapping::Strip bannerStrip);
+    // The ads a player sees, after the game of the same frame.
+    void RenderOverlay(double realSeconds);
     const Stats& LastStats() const { return stats; }
-    // Drawn over the canvas: the ads a player sees.
     void SetOverlay(AdOverlay* adOverlay) { overlay = adOverlay; }
+    // The game's canvas in the frame drawn last.
     const LetterboxMapping::PixelViewport& LastViewport() const { return viewport; }
 
 private:
@@ -44,6 +49,9 @@ private:
     AdOverlay* overlay = nullptr;
     Stats stats;
     LetterboxMapping::PixelViewport viewport;
+    LetterboxMapping::PixelViewport stripViewport;
+    LetterboxMapping::PixelViewport window;
+    float pixelsPerVirtualPixel = 1.0f;
 };
 
 }  // namespace Desktop

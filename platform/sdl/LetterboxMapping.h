@@ -4,10 +4,20 @@
 
 namespace Desktop {
 
+// A strip as wide as the canvas kept free above or below it; its height in virtual pixels,
+// none at 0.
+struct LetterboxStrip {
+    enum class Edge { Bottom, Top };
+    Edge edge = Edge::Bottom;
+    float height = 0.0f;
+};
+
 // Fits the 9:16 virtual screen into a window of any size, centred with bars on the long
 // side, and maps points between window units (origin top-left, y down) and virtual screen
 // pixels (origin bottom-left, y up). Works in whatever unit the outer size is given in:
-// window points for the mouse, drawable pixels for the GL viewport.
+// window points for the mouse, drawable pixels for the GL viewport. A strip as wide as the
+// canvas may be kept free above or below it (a banner's): the canvas and the strip are fitted
+// together, so the game lays out in what is left and nothing of it lies under the strip.
 class LetterboxMapping {
 public:
     struct Area {
@@ -23,26 +33,35 @@ public:
         int width = 1;
         int height = 1;
     };
+    using Strip = LetterboxStrip;
 
-    LetterboxMapping(float outerWidth, float outerHeight, float virtualWidth = 1080.0f, float virtualHeight = 1920.0f);
+    LetterboxMapping(float outerWidth, float outerHeight, float virtualWidth = 1080.0f, float virtualHeight = 1920.0f,
+                     Strip strip = {});
 
     const Area& Canvas() const { return canvas; }
     PixelViewport Viewport() const;
+    // Empty when there is no strip.
+    const Area& StripArea() const { return stripArea; }
+    PixelViewport StripViewport() const;
+    bool InStrip(float windowX, float windowY) const;
     // Outer units per virtual pixel.
     float Scale() const { return scale; }
 
-    // Points in the bars are clamped to the nearest canvas edge, so a drag that leaves the
-    // canvas still ends on it.
+    // Points in the bars (and the strip) are clamped to the nearest canvas edge, so a drag that
+    // leaves the canvas still ends on it.
     Engine::Vec2 WindowToVirtual(float windowX, float windowY) const;
     Engine::Vec2 VirtualToWindow(Engine::Vec2 virtualPoint) const;
 
 private:
+    PixelViewport ToViewport(const Area& area) const;
+
     float outerWidth;
     float outerHeight;
     float virtualWidth;
     float virtualHeight;
     float scale;
     Area canvas;
+    Area stripArea;
 };
 
 }  // namespace Desktop

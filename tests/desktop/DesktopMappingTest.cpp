@@ -94,6 +94,50 @@ TEST(LetterboxMappingTest, VirtualToWindowIsTheInverseInsideTheCanvas) {
     }
 }
 
+TEST(LetterboxMappingTest, ABannersStripIsKeptFreeBesideTheCanvasAndTheGameFitsInTheRest) {
+    using Strip = LetterboxMapping::Strip;
+    struct Case {
+        const char* name;
+        float outerWidth, outerHeight;
+        Strip strip;
+        LetterboxMapping::Area canvas, stripArea;
+    };
+    // 1080x1920 and a 160-high strip make 1080x2080 to fit.
+    const Case cases[] = {
+        {"9:16 window, banner below", 1080, 2080, {Strip::Edge::Bottom, 160}, {0, 0, 1080, 1920}, {0, 1920, 1080, 160}},
+        {"9:16 window, banner above", 1080, 2080, {Strip::Edge::Top, 160}, {0, 160, 1080, 1920}, {0, 0, 1080, 160}},
+        {"too tall: the bars share the rest", 540, 1240, {Strip::Edge::Bottom, 160}, {0, 100, 540, 960},
+         {0, 1060, 540, 80}},
+        {"landscape: as wide as the canvas", 2160, 1040, {Strip::Edge::Bottom, 160}, {810, 0, 540, 960},
+         {810, 960, 540, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LetterboxMapping mapping(c.outerWidth, c.outerHeight, 1080, 1920, c.strip);
+        EXPECT_FLOAT_EQ(mapping.Canvas().x, c.canvas.x);
+        EXPECT_FLOAT_EQ(mapping.Canvas().y, c.canvas.y);
+        EXPECT_FLOAT_EQ(mapping.Canvas().width, c.canvas.width);
+        EXPECT_FLOAT_EQ(mapping.Canvas().height, c.canvas.height);
+        EXPECT_FLOAT_EQ(mapping.StripArea().x, c.stripArea.x);
+        EXPECT_FLOAT_EQ(mapping.StripArea().y, c.stripArea.y);
+        EXPECT_FLOAT_EQ(mapping.StripArea().width, c.stripArea.width);
+        EXPECT_FLOAT_EQ(mapping.StripArea().height, c.stripArea.height);
+        // Nothing of the canvas lies in the strip, and the strip meets the canvas edge to edge.
+        Engine::Vec2 bottomLeft = mapping.VirtualToWindow({1, 1});
+        Engine::Vec2 topRight = mapping.VirtualToWindow({1079, 1919});
+        EXPECT_FALSE(mapping.InStrip(bottomLeft.x, bottomLeft.y));
+        EXPECT_FALSE(mapping.InStrip(topRight.x, topRight.y));
+        EXPECT_TRUE(mapping.InStrip(c.stripArea.x + 1, c.stripArea.y + 1));
+        LetterboxMapping::PixelViewport canvas = mapping.Viewport();
+        LetterboxMapping::PixelViewport strip = mapping.StripViewport();
+        EXPECT_EQ(c.strip.edge == Strip::Edge::Bottom ? strip.y + strip.height : canvas.y + canvas.height,
+                  c.strip.edge == Strip::Edge::Bottom ? canvas.y : strip.y);
+    }
+    LetterboxMapping none(540, 960);
+    EXPECT_FLOAT_EQ(none.StripArea().height, 0.0f);
+    EXPECT_FALSE(none.InStrip(270, 955));
+}
+
 // ----- Pointer feed -----
 
 TEST(PointerFeedTest, PressAndReleaseInOneFrameReachTheGameOnTwoFrames) {
@@ -576,6 +620,42 @@ TEST_F(DesktopInputGameplayTest, AFlickWithinOneFrameStillStepsOrJumpsTheBall) {
             EXPECT_FLOAT_EQ(highest, 0.0f);
         }
     }
+}
+
+// The banner takes the presses on it: the game gets nothing of one, a drag off it included,
+// while a press on the canvas just above it is the game's.
+TEST_F(DesktopInputGameplayTest, APressOnTheBannersStripNeverReachesTheGame) {
+    input.SetBannerStrip({Desktop::LetterboxMapping::Strip::Edge::Bottom, 160.0f});
+    const LetterboxMapping::Area& strip = input.Mapping().StripArea();
+    ASSERT_GT(strip.height, 0.0f);
+    auto at = [](Uint32 type, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = static_cast<Sint32>(x);
+            event.motion.y = static_cast<Sint32>(y);
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<Sint32>(x);
+            event.button.y = static_cast<Sint32>(y);
+        }
+        return event;
+    };
+    float x = strip.x + strip.width * 0.3f;
+    float onBanner = strip.y + strip.height * 0.5f;
+    input.HandleEvent(at(SDL_MOUSEBUTTONDOWN, x, onBanner));
+    input.HandleEvent(at(SDL_MOUSEMOTION, x, onBanner - 200));
+    input.HandleEvent(at(SDL_MOUSEBUTTONUP, x, onBanner - 200));
+    for (int frame = 0; frame < 3; ++frame) {
+        Engine::PointerState pointer = input.FramePointer();
+        EXPECT_FALSE(pointer.wentDown || pointer.held || pointer.wentUp) << frame;
+    }
+    float aboveIt = strip.y - 3;
+    input.HandleEvent(at(SDL_MOUSEBUTTONDOWN, x, aboveIt));
+    Engine::PointerState pressed = input.FramePointer();
+    EXPECT_TRUE(pressed.wentDown);
+    EXPECT_NEAR(pressed.position.y, 3.0f / input.Mapping().Scale(), 1.0f);
 }
 
 TEST_F(DesktopInputGameplayTest, KeysFollowTheBallsOwnTuning) {

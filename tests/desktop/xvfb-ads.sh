@@ -36,4 +36,9 @@ play closed "Prepare Playing Revive GameOver " "2 press playBtn" "300 press Revi
 # Clicks on the card away from its close button reach nothing, the pause button under it included.
 play blocked "Prepare Playing Revive Playing " "2 press playBtn" "300 press ReviveButton" \
   "360 down 540 300" "361 up 540 300" "400 down 964 1810" "401 up 964 1810"
+# Nor does a scripted press of the pause button under the card; it is reported and skipped.
+play pressed "Prepare Playing Revive Playing " "2 press playBtn" "300 press ReviveButton" "400 press pauseBtn"
+if ! grep -q 'frame 400: pauseBtn is under an ad' "$work/pressed.err"; then
+  echo "FAIL pressed: the press under the card is not reported"; cat "$work/pressed.err"; failures=$((failures + 1))
+fi
 exit $((failures > 0))

@@ -48,10 +48,11 @@ check_pixels() {
 }
 
 play bought 150
-# Two points on the ball's red between its dots, and the same two on the white ball.
+# Two points on the ball's red between its dots, and the same two on the white ball; the canvas
+# stands above the banner's strip by then.
 check_pixels "the ball wears the character bought and chosen in the carousel" "$work/bought.png" \
-  ball-left 250 600 186 21 21 ball-middle 262 600 205 23 23
+  ball-left 251 554 186 21 21 ball-middle 263 554 205 23 23
 play short 100
 check_pixels "without the coins the ball keeps the first character" "$work/short.png" \
-  ball-left 250 600 210 210 210 ball-middle 262 600 225 225 225
+  ball-left 251 554 210 210 210 ball-middle 263 554 225 225 225
 exit $((failures > 0))

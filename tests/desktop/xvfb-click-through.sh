@@ -63,7 +63,9 @@ resumed=$(frame_of "$work/to-game-over.json" Playing 2)
 check "the run resumes four seconds after the resume press (pause $paused, resume $resumed)" \
   '[ "$((resumed - 123))" -ge 238 ] && [ "$((resumed - 123))" -le 242 ]'
 # The game-over panel: the white frame around the shot, the shot itself, the restart button.
-if "$pixel_check" "$work/to-game-over.png" frame 167 300 255 255 255 restart 118 580 255 189 51; then
+# The banner is up by then, so the canvas stands above its strip, 0.923 of its size and 21
+# pixels in from the left.
+if "$pixel_check" "$work/to-game-over.png" frame 175 277 255 255 255 restart 130 535 255 189 51; then
   echo "ok   the game-over panel shows the shot and the restart button"
 else
   echo "FAIL the game-over panel shows the shot and the restart button"
