@@ -52,6 +52,57 @@ TEST_F(GameFlowTest, LevelComesFromTheStoreOrTheTestingLevel) {
     }
 }
 
+// A stored level no band covers used to leave the ball at speed 0 for ever.
+TEST_F(GameFlowTest, AStoredLevelOutsideEveryBandIsPlayedAsOneTheBandsCover) {
+    struct Case {
+        int stored;
+        int expectedLevel;
+        size_t expectedLines;
+    };
+    const Case cases[] = {{0, 1, 1}, {-7, 1, 1}, {INT_MIN, 1, 1}, {INT_MAX - 1, INT_MAX - 1, 0}, {INT_MAX, INT_MAX, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetGameStatics();
+        Runtime().Store().SetInt("MaxPassedLevel", c.stored);
+        std::vector<std::string> lines;
+        Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
+        Load();
+        Frames(1);
+        EXPECT_EQ(GameManager::CurrentLevel(), c.expectedLevel);
+        EXPECT_GT(Ball().MovingSpeed(), 0.0f);
+        EXPECT_GT(Manager().CurrentLevelData().MaxPlatformNumber, 0);
+        Manager().PlayingGame();
+        Manager().GameOver();
+        EXPECT_EQ(GameManager::CurrentLevel(), c.expectedLevel) << "a game over reads the store the same way";
+        EXPECT_EQ(lines.size(), 2 * c.expectedLines);
+    }
+}
+
+TEST_F(GameFlowTest, PlayingOnFromTheLevelBeforeTheLimitReachesTheLimitAndStaysThere) {
+    Runtime().Store().SetInt("MaxPassedLevel", INT_MAX - 1);
+    // The scene's bands, cleared of what could end the run during the fade.
+    Load([](GameManager& manager) {
+        for (LevelData& band : manager.levelsData) {
+            band.ObstacleData.ObstacleFrequency = 0.0f;
+            band.PlatformSpaceData.SpacingPlatformFrequency = 0.0f;
+        }
+    });
+    Frames(1);
+    Manager().PlayingGame();
+    Manager().PassLevel();
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
+    uint64_t loads = Runtime().SceneLoadCount();
+    for (int frame = 0; frame < 120 && Runtime().SceneLoadCount() == loads; ++frame) {
+        Frames(1);  // the fade, then the reload
+    }
+    Frames(1);  // the new scene's first frame, which plays at once
+    ASSERT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
+    EXPECT_GT(Ball().MovingSpeed(), 0.0f);
+    Manager().PassLevel();
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
+}
+
 TEST_F(GameFlowTest, GameOverReturnsToTheCheckpointAndTheReloadPlaysAtOnce) {
     Runtime().Store().SetInt("MaxPassedLevel", 3);
     Load([](GameManager& manager) { manager.testingLevel = 0; });
