@@ -169,7 +169,7 @@ void GameManager::LoadScene(std::string sceneName, float delay) { StartSequence(
 std::shared_ptr<Engine::Texture> GameManager::LoadedScrenshot() {
     auto texture = std::make_shared<Engine::Texture>();
     const std::string& path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
-    std::optional<Engine::Texture> decoded = Engine::DecodeImage(Engine::ReadFileBytes(path));
+    std::optional<Engine::Texture> decoded = Engine::ReadImageFile(path);
     if (decoded) {
         *texture = std::move(*decoded);
         return texture;

@@ -1,8 +1,12 @@
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "services/ShareManager.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
@@ -179,25 +183,41 @@ TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
     EXPECT_EQ(texture->height, Engine::Screen::Height());
 }
 
+// When the game could not write its own shot (a read-only or full data folder), whatever lies
+// under the name is read: a device, a FIFO or a huge file used to take gigabytes or hang.
 TEST_F(GameFlowTest, ARefusedScreenshotFileIsTreatedAsAMissingOne) {
     Load();
-    const std::vector<uint8_t> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> oversized = pngSignature;
-    // A header chunk claiming 4106x55568; its checksum does not matter to the refusal.
-    oversized.insert(oversized.end(), {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x10, 0x0a, 0, 0, 0xd9, 0x10, 8, 6,
-                                       0, 0, 0, 0, 0, 0, 0});
+    // The signature, then a header chunk claiming 4106x55568; its checksum does not matter to
+    // the refusal.
+    const std::vector<uint8_t> oversized = {0x89, 'P', 'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                            0,    0,   0x10, 0x0a, 0,   0,    0xd9, 0x10, 8, 6, 0, 0,  0,   0,   0,   0};
     struct Case {
         const char* name;
-        std::vector<uint8_t> bytes;
+        void (*plant)(const std::string& path, const std::vector<uint8_t>& oversized);
     };
     const Case cases[] = {
-        {"not a png", {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F', 'I', 'F'}},
-        {"larger than the bound", oversized},
+        {"not a png",
+         [](const std::string& path, const std::vector<uint8_t>&) {
+             Engine::Testing::WriteBytes(path, {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F', 'I', 'F'});
+         }},
+        {"larger than the bound",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) { Engine::Testing::WriteBytes(path, bytes); }},
+        {"a link to /dev/zero",
+         [](const std::string& path, const std::vector<uint8_t>&) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a FIFO", [](const std::string& path, const std::vector<uint8_t>&) { mkfifo(path.c_str(), 0600); }},
+        {"a file of 1.5 GB",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             Engine::Testing::WriteBytes(path, bytes);
+             std::filesystem::resize_file(path, uint64_t{1536} << 20);
+         }},
     };
-    std::string path = Engine::JoinPath(Engine::Runtime::Current().DataFolder(), "screenshot.png");
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    const std::string path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Testing::WriteBytes(path, c.bytes);
+        std::filesystem::remove(path);
+        c.plant(path, oversized);
         std::vector<std::string> lines;
         Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
         auto texture = Manager().LoadedScrenshot();
