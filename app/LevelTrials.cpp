@@ -171,15 +171,19 @@ LevelTrial PlayTrial(const SimOptions& options, uint64_t seed, int level, std::v
 LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink& each, const LevelTrialTune& tune) {
     auto started = std::chrono::steady_clock::now();
     LevelTrialsReport report;
-    for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-        report.levels.push_back({level, 0, 0, 0, 0, 0, 0});
-    }
     std::vector<Engine::AudioClip> clips;
     for (uint64_t s = 0; s < options.seeds; ++s) {
         uint64_t seed = options.seed + s;
-        for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+        // Counted in 64 bits: the range may end at the last int.
+        for (int64_t next = options.firstLevel; next <= options.lastLevel; ++next) {
+            int level = static_cast<int>(next);
             LevelTrial trial = PlayTrial(options, seed, level, clips, tune);
-            LevelTally& tally = report.levels[static_cast<size_t>(level - options.firstLevel)];
+            // A tally only for a level played, so a long range costs nothing before it runs.
+            auto index = static_cast<size_t>(next - options.firstLevel);
+            if (index == report.levels.size()) {
+                report.levels.push_back({level, 0, 0, 0, 0, 0, 0});
+            }
+            LevelTally& tally = report.levels[index];
             ++tally.trials;
             ++report.trials;
             tally.coins += trial.coins;
