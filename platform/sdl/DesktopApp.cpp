@@ -28,6 +28,8 @@ bool IsKeyOrController(const SDL_Event& event) {
 }
 }  // namespace
 
+std::string DesktopApp::DisplayProblem() { return SdlWindow::DisplayProblem(); }
+
 DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls, const LoopSettings& loopSettings)
     : runtime(gameRuntime), controls(gameControls), settings(loopSettings) {
     window = std::make_unique<SdlWindow>(settings.windowWidth, settings.windowHeight, "Rollway");
