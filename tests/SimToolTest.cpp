@@ -148,6 +148,19 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
     }
 }
 
+// The balance report takes minutes; a repeated option must be refused before any of it.
+TEST(SimToolTest, TheBalanceToolRefusesARepeatedOption) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    std::string command = std::string(ROLLWAY_BALANCE_PATH) + " --runs 1 --out " + Quoted(folder.Path()) +
+                          " --runs 2 >" + folder.File("out.txt") + " 2>" + folder.File("err.txt") + " </dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::string err = ReadWhole(folder.File("err.txt"));
+    EXPECT_EQ(err, "rollway-balance: --runs is given twice; give it once (see --help)\n");
+}
+
 TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
