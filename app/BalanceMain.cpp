@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "app/LevelTrials.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/OutsideFile.h"
 #include "engine/ProcessSignals.h"
 #include "scenes/GameplayTuning.h"
 
@@ -74,12 +74,19 @@ const char* Usage() {
 
 // False with one line through Log on anything not understood.
 bool Parse(int argc, char** argv, Options& options, bool& help) {
+    std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help") {
             help = true;
             return true;
         }
+        // A second value would silently win over the first.
+        if (std::find(given.begin(), given.end(), arg) != given.end()) {
+            Engine::Log::Warn("%s is given twice; give it once (see --help)", argv[i]);
+            return false;
+        }
+        given.push_back(arg);
         if (i + 1 >= argc) {
             Engine::Log::Warn("%s: unknown option or missing value (see --help)", argv[i]);
             return false;
@@ -299,10 +306,11 @@ int main(int argc, char** argv) {
     if (!Engine::WritePngFile(options.outDir + "/balance.png", plot.Width(), plot.Height(), pixels.data())) {
         return 1;
     }
-    std::ofstream md(options.outDir + "/balance.md");
-    md << Markdown(options, bands, measured, seconds);
-    if (!md) {
-        Engine::Log::Warn("cannot write %s/balance.md", options.outDir.c_str());
+    std::string markdown = Markdown(options, bands, measured, seconds);
+    std::string problem = Engine::WriteFileAtomically(
+        options.outDir + "/balance.md", {reinterpret_cast<const uint8_t*>(markdown.data()), markdown.size()});
+    if (!problem.empty()) {
+        Engine::Log::Warn("cannot write %s/balance.md: %s", options.outDir.c_str(), problem.c_str());
         return 1;
     }
     return 0;

@@ -39,7 +39,16 @@ int main(int argc, char** argv) {
         std::fputs(DesktopOptions::Help().c_str(), stdout);
         return 0;
     }
+    // Everything is checked before the runtime makes the data folder and opens the store.
+    std::optional<InputScript> script = ScriptedDesktopRun::ReadInputs(*options);
+    if (!script) {
+        return 2;
+    }
     SdlShutdown sdlShutdown;
+    if (std::string problem = Desktop::DesktopApp::DisplayProblem(); !problem.empty()) {
+        Engine::Log::Warn("%s", problem.c_str());
+        return 1;
+    }
     Engine::Runtime::Settings settings;
     settings.dataFolder = options->dataFolder;
     settings.seed = options->seed.value_or(ClockSeed());
@@ -50,10 +59,7 @@ int main(int argc, char** argv) {
         Engine::Log::Warn("%s", app.Error().c_str());
         return 1;
     }
-    ScriptedDesktopRun run(app, controls.Keys(), *options, settings.seed);
-    if (!run.Prepare()) {
-        return 2;
-    }
+    ScriptedDesktopRun run(app, controls.Keys(), *options, settings.seed, std::move(*script));
     RegisterGameScenes(runtime);
     runtime.LoadSceneNow(options->scene);
     return run.Run();

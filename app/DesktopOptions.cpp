@@ -1,7 +1,9 @@
 #include "app/DesktopOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "app/FrameTimeText.h"
 #include "scenes/GameScenes.h"
@@ -44,7 +46,9 @@ std::string DesktopOptions::Help() {
            std::to_string(Desktop::LoopSettings::DefaultWidth) + "x" +
            std::to_string(Desktop::LoopSettings::DefaultHeight) +
            ")\n"
-           "  --frames N            stop after N frames (default: run until the window is closed)\n"
+           "  --frames N            stop after N frames, 1.." +
+           std::to_string(MaxFrames) +
+           " (default: run until the window is closed)\n"
            "  --fixed-dt SECONDS    fixed frame time, over 0 and at most 1, as 0.02 or 1/60 (rollway-sim's\n"
            "                        default, exactly), unpaced (default: real time, paced to the game's\n"
            "                        frame rate)\n"
@@ -62,12 +66,19 @@ std::string DesktopOptions::Help() {
 
 std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const* argv, std::string& error) {
     DesktopOptions options;
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             options.helpRequested = true;
             return options;
         }
+        // A second value would silently win over the first.
+        if (std::find(given.begin(), given.end(), option) != given.end()) {
+            error = option + " is given twice; give it once (see --help)";
+            return std::nullopt;
+        }
+        given.push_back(option);
         if (option.rfind("--", 0) != 0) {
             error = "unexpected argument " + option;
             return std::nullopt;
@@ -86,7 +97,8 @@ std::optional<DesktopOptions> DesktopOptions::Parse(int argc, const char* const*
         if (option == "--size") {
             ok = ParseSize(value, options.loop.windowWidth, options.loop.windowHeight);
         } else if (option == "--frames") {
-            ok = ParseUnsigned(value, options.loop.frames) && options.loop.frames > 0;
+            ok = ParseUnsigned(value, options.loop.frames) && options.loop.frames > 0 &&
+                 options.loop.frames <= MaxFrames;
         } else if (option == "--fixed-dt") {
             ok = ParseFrameTime(value, options.loop.fixedDeltaTime);
         } else if (option == "--seed") {

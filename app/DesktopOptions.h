@@ -15,6 +15,8 @@ struct DesktopOptions {
     // takes, so a screenshot of any window that opens can be saved.
     static constexpr int MinWindowSide = 16;
     static constexpr int MaxWindowSide = Engine::MaxImageSide;
+    // About 19 days at 60 frames a second: more than any run is meant to last.
+    static constexpr uint64_t MaxFrames = 100'000'000;
 
     Desktop::LoopSettings loop;
     std::optional<uint64_t> seed;  // none: from the clock, so each launch deals other levels

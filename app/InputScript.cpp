@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/OutsideFile.h"
 
 namespace {
 
@@ -147,18 +146,46 @@ std::optional<InputScript> InputScript::FromText(std::string_view text, std::str
     return FromStream(in, sourceName);
 }
 
+namespace {
+// An outside file as a stream: a read error ends the stream (where a file stream would throw)
+// and is kept, so the reader can refuse the script for it.
+class OutsideFileBuffer final : public std::streambuf {
+public:
+    explicit OutsideFileBuffer(Engine::OutsideFile& source) : file(source) {}
+    bool Failed() const { return failed; }
+
+protected:
+    int_type underflow() override {
+        long count = failed ? -1 : file.Read(reinterpret_cast<uint8_t*>(chunk), sizeof chunk);
+        if (count <= 0) {
+            failed = count < 0;
+            return traits_type::eof();
+        }
+        setg(chunk, chunk, chunk + count);
+        return traits_type::to_int_type(chunk[0]);
+    }
+
+private:
+    Engine::OutsideFile& file;
+    char chunk[16 * 1024];
+    bool failed = false;
+};
+}  // namespace
+
 std::optional<InputScript> InputScript::FromFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        Engine::Log::Warn("the input script %s is a directory", path.c_str());
+    Engine::OutsideFile file(path);
+    if (file.GetStatus() != Engine::OutsideFile::Status::Open) {
+        Engine::Log::Warn("cannot read the input script %s: %s", path.c_str(), file.Problem().c_str());
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Engine::Log::Warn("cannot read the input script %s", path.c_str());
+    OutsideFileBuffer buffer(file);
+    std::istream in(&buffer);
+    std::optional<InputScript> script = FromStream(in, "input script " + path);
+    if (script && buffer.Failed()) {
+        Engine::Log::Warn("cannot read the input script %s: %s", path.c_str(), file.Problem().c_str());
         return std::nullopt;
     }
-    return FromStream(file, "input script " + path);
+    return script;
 }
 
 std::span<const InputScript::Event> InputScript::At(uint64_t frame) const {

@@ -177,21 +177,25 @@ LevelTrialsReport RunLevelTrials(const SimOptions& options, const LevelTrialSink
                                  const std::function<bool()>& stop) {
     auto started = std::chrono::steady_clock::now();
     LevelTrialsReport report;
-    for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
-        report.levels.push_back({level, 0, 0, 0, 0, 0, 0});
-    }
     std::vector<Engine::AudioClip> clips;
     bool stopped = false;
     for (uint64_t s = 0; s < options.seeds && !stopped; ++s) {
         uint64_t seed = options.seed + s;
-        for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+        // Counted in 64 bits: the range may end at the last int.
+        for (int64_t next = options.firstLevel; next <= options.lastLevel; ++next) {
+            int level = static_cast<int>(next);
             std::optional<LevelTrial> played = PlayTrial(options, seed, level, clips, tune, stop);
             if (!played) {
                 stopped = true;
                 break;
             }
             const LevelTrial& trial = *played;
-            LevelTally& tally = report.levels[static_cast<size_t>(level - options.firstLevel)];
+            // A tally only for a level played, so a long range costs nothing before it runs.
+            auto index = static_cast<size_t>(next - options.firstLevel);
+            if (index == report.levels.size()) {
+                report.levels.push_back({level, 0, 0, 0, 0, 0, 0});
+            }
+            LevelTally& tally = report.levels[index];
             ++tally.trials;
             ++report.trials;
             tally.coins += trial.coins;

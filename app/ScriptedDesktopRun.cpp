@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <fstream>
 
 #include "app/JsonWriter.h"
 #include "app/ButtonKeys.h"
@@ -13,6 +12,7 @@
 #include "flow/GameManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/OutsideFile.h"
 #include "platform/sdl/KeyBindings.h"
 #include "player/PlayerController.h"
 
@@ -27,6 +27,15 @@ bool FolderExists(const std::string& filePath) {
     return folder.empty() || std::filesystem::is_directory(folder, error);
 }
 
+// A file already there is replaced at the end; anything but a regular file under the name
+// (a FIFO, a folder, a device) is refused now instead.
+bool IsReplaceable(const std::string& filePath) {
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::symlink_status(filePath, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
+           std::filesystem::is_symlink(status);
+}
+
 DesktopApp::PointerPhase PhaseOf(InputScript::Event::Kind kind) {
     switch (kind) {
         case InputScript::Event::Kind::PointerDown:
@@ -39,24 +48,27 @@ DesktopApp::PointerPhase PhaseOf(InputScript::Event::Kind kind) {
 }
 }  // namespace
 
-ScriptedDesktopRun::ScriptedDesktopRun(DesktopApp& desktopApp, const ButtonKeys& gameKeys,
-                                       const DesktopOptions& runOptions, uint64_t runSeed)
-    : app(desktopApp), keys(gameKeys), options(runOptions), seed(runSeed) {}
-
-bool ScriptedDesktopRun::Prepare() {
+std::optional<InputScript> ScriptedDesktopRun::ReadInputs(const DesktopOptions& options) {
     // Found before the run, not after minutes of it.
     for (const std::string* path : {&options.screenshotPath, &options.reportPath}) {
-        if (!path->empty() && !FolderExists(*path)) {
+        if (path->empty()) {
+            continue;
+        }
+        if (!FolderExists(*path)) {
             Engine::Log::Warn("cannot write %s: its folder does not exist", path->c_str());
-            return false;
+            return std::nullopt;
+        }
+        if (!IsReplaceable(*path)) {
+            Engine::Log::Warn("cannot write %s: it is there already and is not a regular file", path->c_str());
+            return std::nullopt;
         }
     }
     if (options.scriptPath.empty()) {
-        return true;
+        return InputScript{};
     }
     std::optional<InputScript> read = InputScript::FromFile(options.scriptPath);
     if (!read) {
-        return false;
+        return std::nullopt;
     }
     // A key the run cannot press would play another game than the script describes.
     for (const InputScript::Event& event : read->Events()) {
@@ -65,12 +77,15 @@ bool ScriptedDesktopRun::Prepare() {
         if (!known) {
             Engine::Log::Warn("input script %s: frame %llu names an unknown key \"%s\" (%s)", options.scriptPath.c_str(),
                               static_cast<unsigned long long>(event.frame), event.keyName.c_str(), KeyNamesShown);
-            return false;
+            return std::nullopt;
         }
     }
-    script = std::move(*read);
-    return true;
+    return read;
 }
+
+ScriptedDesktopRun::ScriptedDesktopRun(DesktopApp& desktopApp, const ButtonKeys& gameKeys,
+                                       const DesktopOptions& runOptions, uint64_t runSeed, InputScript runScript)
+    : app(desktopApp), keys(gameKeys), options(runOptions), seed(runSeed), script(std::move(runScript)) {}
 
 int ScriptedDesktopRun::Run() {
     recordingStates = GameManager::GameStateChanged().Subscribe(
@@ -99,7 +114,7 @@ void ScriptedDesktopRun::BeforeFrame(uint64_t frame) {
         } else if (entry.kind != InputScript::Event::Kind::Key) {
             app.PushPointer(PhaseOf(entry.kind), entry.position);
         } else {
-            app.PushKey(entry.keyName);  // known: Prepare refused the script otherwise
+            app.PushKey(entry.keyName);  // known: ReadInputs refused the script otherwise
         }
     }
 }
@@ -149,11 +164,11 @@ bool ScriptedDesktopRun::WriteReport() const {
     }
     json.EndArray();
     json.EndObject();
-    std::ofstream out(options.reportPath);
-    out << json.Finish();
-    out.close();
-    if (!out) {
-        Engine::Log::Warn("cannot write the report %s", options.reportPath.c_str());
+    std::string text = json.Finish();
+    std::string problem = Engine::WriteFileAtomically(
+        options.reportPath, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    if (!problem.empty()) {
+        Engine::Log::Warn("cannot write the report %s: %s", options.reportPath.c_str(), problem.c_str());
         return false;
     }
     return true;

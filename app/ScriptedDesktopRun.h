@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ class ButtonKeys;
 // report that the Xvfb play test checks.
 class ScriptedDesktopRun final : public Desktop::FrameObserver {
 public:
-    ScriptedDesktopRun(Desktop::DesktopApp& app, const ButtonKeys& keys, const DesktopOptions& options,
-                       uint64_t seed);
+    // The script, read before anything else is set up; empty, with one line through the log,
+    // when it cannot be read, or an output file's folder does not exist, or an output file is
+    // there already and is not a regular file (a FIFO would hang the report for ever).
+    static std::optional<InputScript> ReadInputs(const DesktopOptions& options);
 
-    // False, with one line through the log, when the script cannot be read or names an
-    // unknown key, or an output file's folder does not exist.
-    bool Prepare();
+    ScriptedDesktopRun(Desktop::DesktopApp& app, const ButtonKeys& keys, const DesktopOptions& options,
+                       uint64_t seed, InputScript script);
+
     // The loop and the report; the process exit code.
     int Run();
 

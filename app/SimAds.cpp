@@ -66,13 +66,25 @@ bool ParseSimAds(std::string_view value, SimAds& ads, std::string& why) {
         return false;
     }
     bool isVidora = name == "vidora";
+    if ((isVidora ? ads.vidora : ads.admob).given) {
+        why = std::string(name) + " is scripted twice; give each network once";
+        return false;
+    }
     SimAdNetwork network;
     network.given = true;
     if (colon != std::string_view::npos) {
         std::string_view settings = value.substr(colon + 1);
+        std::string seenKeys = ",";
         while (true) {
             size_t comma = settings.find(',');
-            if (!ParseSetting(settings.substr(0, comma), isVidora, network, why)) {
+            std::string_view setting = settings.substr(0, comma);
+            std::string key = "," + std::string(setting.substr(0, setting.find('='))) + ",";
+            if (seenKeys.find(key) != std::string::npos) {
+                why = "each key is given once, and " + key.substr(1, key.size() - 2) + " is given twice";
+                return false;
+            }
+            seenKeys += key.substr(1);
+            if (!ParseSetting(setting, isVidora, network, why)) {
                 return false;
             }
             if (comma == std::string_view::npos) {

@@ -1,15 +1,21 @@
 #include "app/SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "app/FrameTimeText.h"
 #include "engine/Log.h"
 #include "scenes/GameScenes.h"
 
 namespace {
+
+// Below this a frame moves nothing a player would see, and the bot's look-ahead, counted in
+// frames, no longer fits a number.
+constexpr float MinFrameTime = 1.0e-4f;
 
 bool ParseWhole(std::string_view text, uint64_t& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -20,6 +26,11 @@ bool ParseWhole(std::string_view text, uint64_t& value) {
 constexpr uint64_t MaxReactionMs = 2000;
 // Beyond this one check would run for days.
 constexpr uint64_t MaxSeeds = 1000000;
+// What one run or one check can get through: about 19 days of game time at 60 frames a second,
+// a million levels, and ten million trials (a week at about 50 ms a trial).
+constexpr uint64_t MaxFrames = 100'000'000;
+constexpr uint64_t MaxTrialLevels = 1'000'000;
+constexpr uint64_t MaxTrials = 10'000'000;
 
 bool ParseLevelRange(std::string_view text, int& first, int& last) {
     size_t dash = text.find('-');
@@ -29,7 +40,7 @@ bool ParseLevelRange(std::string_view text, int& first, int& last) {
     uint64_t a = 0;
     uint64_t b = 0;
     if (!ParseWhole(text.substr(0, dash), a) || !ParseWhole(text.substr(dash + 1), b) || a < 1 || b < a ||
-        b > static_cast<uint64_t>(INT_MAX - 1)) {
+        b > static_cast<uint64_t>(INT_MAX) || b - a >= MaxTrialLevels) {
         return false;
     }
     first = static_cast<int>(a);
@@ -69,6 +80,11 @@ bool CheckCombination(const SimOptions& options, bool reactionGiven, bool errorG
         Engine::Log::Warn("--trace follows one run; level trials print only their summary");
         return false;
     }
+    if (options.hasLevels &&
+        static_cast<uint64_t>(int64_t{options.lastLevel} - options.firstLevel + 1) * options.seeds > MaxTrials) {
+        Engine::Log::Warn("--levels and --seeds ask for more than %llu trials", static_cast<unsigned long long>(MaxTrials));
+        return false;
+    }
     if (seedsGiven && !options.hasLevels) {
         Engine::Log::Warn("--seeds counts the seeds of level trials; give --levels A-B as well");
         return false;
@@ -102,8 +118,8 @@ const char* SimUsage() {
            "Runs a scene on the headless backend at a fixed frame time and prints a JSON summary.\n"
            "  --scene NAME    the scene to load (default Gameplay)\n"
            "  --seed N        the random seed, a whole number (default 1)\n"
-           "  --frames N      how many frames to run, a whole number (default 600)\n"
-           "  --dt SECONDS    the frame time, above 0 and at most 1, as 0.02 or 1/60 (default 1/60)\n"
+           "  --frames N      how many frames to run, a whole number up to 100000000 (default 600)\n"
+           "  --dt SECONDS    the frame time, from 0.0001 to 1, as 0.02 or 1/60 (default 1/60)\n"
            "  --input FILE    an input script of pointer events, \"FRAME down|held|up X Y\" a line\n"
            "                  (default none)\n"
            "  --data-dir DIR  the store's folder (default $ROLLWAY_DATA_DIR, else $XDG_DATA_HOME/rollway,\n"
@@ -115,8 +131,10 @@ const char* SimUsage() {
            "  --reaction-ms N the human bot's reaction time, 0 to 2000 ms (default 200)\n"
            "  --error-rate P  the share of the human bot's swipes that go wrong, 0 to 1 (default 0.05)\n"
            "  --levels A-B    level trials: each level from A to B played once per seed as a fresh run;\n"
-           "                  one JSON summary of them all, level by level (needs --bot or --fairness)\n"
-           "  --seeds N       how many seeds the trials take, from --seed on (default 1)\n"
+           "                  one JSON summary of them all, level by level (needs --bot or --fairness);\n"
+           "                  1 <= A <= B <= 2147483647, at most 1000000 levels\n"
+           "  --seeds N       how many seeds the trials take, from --seed on, 1 to 1000000; levels\n"
+           "                  times seeds at most 10000000 (default 1)\n"
            "  --fairness      the perfect bot decides whether each level can be passed; the summary\n"
            "                  names every seed and level it cannot pass, with the reason\n"
            "  --ads NETWORK:KEY=VALUE,...\n"
@@ -137,11 +155,18 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
     bool reactionGiven = false;
     bool errorGiven = false;
     bool seedsGiven = false;
+    std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help") {
             return SimCommand::ShowHelp;
         }
+        // A second value would silently win over the first; --ads is given once per network.
+        if (arg != "--ads" && std::find(given.begin(), given.end(), arg) != given.end()) {
+            Engine::Log::Warn("%s is given twice; give it once (see --help)", argv[i]);
+            return SimCommand::Refuse;
+        }
+        given.push_back(arg);
         if (arg == "--press-play") {
             options.pressPlay = true;
             continue;
@@ -176,11 +201,11 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             understood = ParseWhole(value, options.seed);
             expected = "a whole number";
         } else if (arg == "--frames") {
-            understood = ParseWhole(value, options.frames);
-            expected = "a whole number of frames";
+            understood = ParseWhole(value, options.frames) && options.frames <= MaxFrames;
+            expected = "a whole number of frames up to 100000000";
         } else if (arg == "--dt") {
-            understood = ParseFrameTime(value, options.frameTime);
-            expected = "seconds above 0 and at most 1";
+            understood = ParseFrameTime(value, options.frameTime) && options.frameTime >= MinFrameTime;
+            expected = "seconds from 0.0001 to 1";
         } else if (arg == "--bot") {
             understood = value == "perfect" || value == "human";
             options.bot = value == "human" ? SimOptions::Bot::Human : SimOptions::Bot::Perfect;
@@ -196,7 +221,7 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
         } else if (arg == "--levels") {
             understood = ParseLevelRange(value, options.firstLevel, options.lastLevel);
             options.hasLevels = true;
-            expected = "a range of levels A-B with 1 <= A <= B";
+            expected = "a range of levels A-B with 1 <= A <= B <= 2147483647, at most 1000000 levels";
         } else if (arg == "--seeds") {
             understood = ParseWhole(value, options.seeds) && options.seeds >= 1 && options.seeds <= MaxSeeds;
             seedsGiven = true;

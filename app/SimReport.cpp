@@ -16,14 +16,14 @@ void WriteNameOrNull(JsonWriter& json, bool known, const char* name) {
     }
 }
 
-void WriteBot(JsonWriter& json, const SimReport::BotSummary& bot) {
+void WriteBot(JsonWriter& json, const SimReport::BotSummary& bot, uint64_t passedEarlier) {
     json.Key("bot").BeginObject();
     json.Key("strength").String(bot.strength);
     if (bot.strength == "human") {
         json.Key("reactionMs").UInt(bot.reactionMs);
         json.Key("errorRate").Number(bot.errorRate);
     }
-    json.Key("levelsPassed").Int(static_cast<int>(bot.passedLevels.size()));
+    json.Key("levelsPassed").UInt(bot.passedLevels.size() + passedEarlier);
     json.Key("passed").BeginArray();
     for (int level : bot.passedLevels) {
         json.Int(level);
@@ -183,8 +183,34 @@ std::string SimReport::ToJson() const {
     }
     json.EndObject();
     if (hasBot) {
-        WriteBot(json, bot);
+        WriteBot(json, bot, earlier.passedLevels);
+    }
+    if (earlier.Any()) {
+        json.Key("earlier").BeginObject();
+        json.Key("sounds").UInt(earlier.sounds).Key("stateChanges").UInt(earlier.stateChanges);
+        json.Key("sceneLoads").UInt(earlier.sceneLoads).Key("passed").UInt(earlier.passedLevels);
+        json.Key("deaths").UInt(earlier.deaths);
+        json.EndObject();
     }
     json.EndObject();
     return json.Finish();
+}
+
+namespace {
+template <class T>
+void CutToRecent(std::vector<T>& list, uint64_t& leftOut) {
+    if (list.size() > SimReport::RecentEntries) {
+        size_t drop = list.size() - SimReport::RecentEntries;
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
+        leftOut += drop;
+    }
+}
+}  // namespace
+
+void SimReport::KeepRecent() {
+    CutToRecent(sounds, earlier.sounds);
+    CutToRecent(stateChanges, earlier.stateChanges);
+    CutToRecent(sceneLoads, earlier.sceneLoads);
+    CutToRecent(bot.passedLevels, earlier.passedLevels);
+    CutToRecent(bot.deaths, earlier.deaths);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,6 +134,34 @@ struct SimReport {
     };
     bool hasBot = false;
     BotSummary bot;
+
+    // The lists that grow with every level (sounds, state changes, scene loads, the bot's passed
+    // levels and deaths) keep their latest RecentEntries entries and count the ones left out, so
+    // a run of thousands of levels stays the size of a few; one level never fills them.
+    static constexpr size_t RecentEntries = 1000;
+    struct Earlier {
+        uint64_t sounds = 0;
+        uint64_t stateChanges = 0;
+        uint64_t sceneLoads = 0;
+        uint64_t passedLevels = 0;
+        uint64_t deaths = 0;
+        bool Any() const { return sounds + stateChanges + sceneLoads + passedLevels + deaths > 0; }
+    };
+    Earlier earlier;
+
+    // Appends to one of those lists; the oldest entries go a batch at a time, so the list's room
+    // is reused rather than grown.
+    template <class T>
+    static void AppendRecent(std::vector<T>& list, T item, uint64_t& leftOut) {
+        if (list.size() >= 2 * RecentEntries) {
+            size_t drop = list.size() - RecentEntries + 1;
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(drop));
+            leftOut += drop;
+        }
+        list.push_back(std::move(item));
+    }
+    // Cuts each of those lists to its latest RecentEntries, as the summary shows them.
+    void KeepRecent();
 
     std::string ToJson() const;
 };

@@ -112,7 +112,7 @@ void RecordSounds(const Headless::RecordingAudioOutput& audio, uint64_t& seen, u
     for (size_t i = first; i < count; ++i) {
         const Engine::AudioEvent& event = audio.At(i);
         if (event.kind == Engine::AudioEvent::Kind::OneShot && event.clip != nullptr) {
-            report.sounds.push_back({frame, event.clip->name, event.volume});
+            SimReport::AppendRecent(report.sounds, {frame, event.clip->name, event.volume}, report.earlier.sounds);
         }
     }
 }
@@ -248,11 +248,12 @@ public:
             }
         }
         if (state == GameState::PassLevel) {
-            report.bot.passedLevels.push_back(GameManager::CurrentLevel());
+            SimReport::AppendRecent(report.bot.passedLevels, GameManager::CurrentLevel(), report.earlier.passedLevels);
         } else if (state == GameState::GameOver) {
             const PlayerController* ball = PlayerController::Instance();
             const char* cause = ball != nullptr && ball->DeathCause() != nullptr ? ball->DeathCause() : "unknown";
-            report.bot.deaths.push_back({frame, GameManager::CurrentLevel(), cause});
+            SimReport::AppendRecent(report.bot.deaths, {frame, GameManager::CurrentLevel(), std::string(cause)},
+                                     report.earlier.deaths);
             gameOverAnnounced = true;
         }
     }
@@ -311,15 +312,6 @@ void SnapshotAds(Headless::HeadlessApp& app, SimReport& report) {
     auto byFrame = [](const auto& a, const auto& b) { return a.frame < b.frame; };
     std::stable_sort(report.adsShown.begin(), report.adsShown.end(), byFrame);
     std::stable_sort(report.rewardedOutcomes.begin(), report.rewardedOutcomes.end(), byFrame);
-    for (size_t i = 0; i < report.stateChanges.size(); ++i) {
-        if (report.stateChanges[i].state != GameState::Revive) {
-            continue;
-        }
-        ++report.reviveOffers;
-        if (i + 1 < report.stateChanges.size() && report.stateChanges[i + 1].state == GameState::Playing) {
-            ++report.revives;
-        }
-    }
 }
 
 }  // namespace
@@ -339,8 +331,14 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace, co
     if (options.bot != SimOptions::Bot::None) {
         botPlayer.emplace(options, report);
     }
-    Engine::Subscription recordingStates = GameManager::GameStateChanged().Subscribe([&report, &app, &botPlayer](GameState state) {
-        report.stateChanges.push_back({app.FramesRun() + 1, state});
+    GameState lastState = GameState::Prepare;
+    Engine::Subscription recordingStates = GameManager::GameStateChanged().Subscribe([&report, &app, &botPlayer,
+                                                                                       &lastState](GameState state) {
+        SimReport::AppendRecent(report.stateChanges, {app.FramesRun() + 1, state}, report.earlier.stateChanges);
+        // Counted as they come: the list keeps only the latest changes.
+        report.reviveOffers += state == GameState::Revive;
+        report.revives += lastState == GameState::Revive && state == GameState::Playing;
+        lastState = state;
         if (botPlayer) {
             botPlayer->OnStateChanged(state, app.FramesRun() + 1);
         }
@@ -379,7 +377,7 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace, co
         sceneJustLoaded = app.Runtime().SceneLoadCount() != loadsSeen;
         if (sceneJustLoaded) {
             loadsSeen = app.Runtime().SceneLoadCount();
-            report.sceneLoads.push_back({frame, app.Runtime().ActiveScene().Name()});
+            SimReport::AppendRecent(report.sceneLoads, {frame, app.Runtime().ActiveScene().Name()}, report.earlier.sceneLoads);
         }
         if (trace) {
             trace(sceneJustLoaded ? line.ForSceneLoad(frame, report.sceneLoads.back().scene) : line.ForFrame(frame));
@@ -394,5 +392,6 @@ SimReport RunSimulation(const SimOptions& options, const SimTraceSink& trace, co
     SnapshotCarousel(app.Runtime(), sceneJustLoaded, report);
     SnapshotDevices(app, report);
     SnapshotAds(app, report);
+    report.KeepRecent();
     return report;
 }

@@ -35,7 +35,9 @@ constexpr int SearchAgainAfter = 8;
 
 AutoplayBot::AutoplayBot(const BotSettings& botSettings) : settings(botSettings), dice(botSettings.seed) {
     if (settings.strength == Strength::Human) {
-        reactionFrames = static_cast<int>(std::lround(settings.reactionSeconds / settings.frameTime));
+        // Clamped before the cast: a frame time far below a millisecond would count past any int.
+        float frames = std::round(settings.reactionSeconds / settings.frameTime);
+        reactionFrames = frames > 0.0f ? static_cast<int>(std::min(frames, 1.0e6f)) : 0;
     }
 }
 

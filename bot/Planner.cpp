@@ -57,6 +57,17 @@ float StepX(const BallModel& b) {
     return b.stepFromX + (b.stepToX - b.stepFromX) * std::min(1.0f, b.stepElapsed / b.turnTime);
 }
 
+// Clamped while still a float: a tiny frame time makes the count infinite, which no int holds.
+int FramesWithin(float frames, int horizonFrames) {
+    if (!(frames > 0.0f)) {
+        return 0;
+    }
+    if (frames >= static_cast<float>(horizonFrames)) {
+        return horizonFrames;
+    }
+    return static_cast<int>(frames);
+}
+
 }  // namespace
 
 int Planner::HorizonFor(const TrackModel& model, const BallModel& ball, const PlannerSettings& planSettings) const {
@@ -67,11 +78,11 @@ int Planner::HorizonFor(const TrackModel& model, const BallModel& ball, const Pl
     if (model.hasEndWall) {
         // A little past the wall's face: the forward probe meets it before the ball gets there.
         float frames = (model.endWallZ - ball.position.z) / perFrame + 2.0f;
-        return std::clamp(static_cast<int>(std::ceil(frames)), 0, planSettings.horizonFrames);
+        return FramesWithin(std::ceil(frames), planSettings.horizonFrames);
     }
     // Short of the end of what is laid, where the model knows no ground.
     float frames = (model.knownEndZ - ball.position.z) / perFrame - 1.0f;
-    return std::clamp(static_cast<int>(std::floor(frames)), 0, planSettings.horizonFrames);
+    return FramesWithin(std::floor(frames), planSettings.horizonFrames);
 }
 
 void Planner::Prepare(const TrackModel& model, const BallModel& ball, const PlannerSettings& planSettings) {

@@ -1,8 +1,11 @@
 #include "engine/DataFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -50,12 +53,51 @@ std::string MakeUsableFolder(const std::string& folder) {
     return {};
 }
 
-std::string TempFallbackFolder() {
+std::string TempBase() {
     std::error_code error;
     std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    std::string base = error ? std::string("/tmp") : temp.string();
-    // Per user, since the temp dir is shared.
-    return JoinPath(base, "rollway-data-" + std::to_string(getuid()));
+    return error ? std::string("/tmp") : temp.string();
+}
+
+// Per user, since the temp dir is shared.
+std::string TempFallbackFolder() { return JoinPath(TempBase(), "rollway-data-" + std::to_string(getuid())); }
+
+// Empty when the folder may hold our files, else why not. Any local user can create that name
+// in the shared temp dir before us, so, as with the XDG runtime folder, it is created 0700 and
+// used only if it is ours, a real folder (not a link) and not writable by anyone else.
+std::string PrivateFolderProblem(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::strerror(errno);
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "a link";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return "not a folder";
+    }
+    if (info.st_uid != geteuid()) {
+        return "owned by another user";
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return "writable by others";
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "not writable";
+    }
+    return {};
+}
+
+// A new folder under a name nobody could take first; empty when none can be made.
+std::string NewPrivateFolder() {
+    std::string pattern = JoinPath(TempBase(), "rollway-data-" + std::to_string(getuid()) + "-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -67,10 +109,21 @@ std::string ResolveDataFolder() {
         return folder;
     }
     std::string fallback = TempFallbackFolder();
-    std::string fallbackProblem = MakeUsableFolder(fallback);
-    Log::Warn("cannot use data folder '%s' (%s); using '%s'%s%s", folder.c_str(), problem.c_str(), fallback.c_str(),
-              fallbackProblem.empty() ? "" : ", which is unusable too: ", fallbackProblem.c_str());
-    return fallback;
+    std::string fallbackProblem = PrivateFolderProblem(fallback);
+    if (fallbackProblem.empty()) {
+        Log::Warn("cannot use data folder '%s' (%s); using '%s'", folder.c_str(), problem.c_str(), fallback.c_str());
+        return fallback;
+    }
+    std::string fresh = NewPrivateFolder();
+    if (!fresh.empty()) {
+        Log::Warn("cannot use data folder '%s' (%s), nor '%s' (%s); using the new folder '%s' for this run",
+                  folder.c_str(), problem.c_str(), fallback.c_str(), fallbackProblem.c_str(), fresh.c_str());
+        return fresh;
+    }
+    // Nothing gets written then: every save fails and says so, and the game plays on.
+    Log::Warn("cannot use data folder '%s' (%s), nor '%s' (%s), nor make a new one (%s); nothing is saved",
+              folder.c_str(), problem.c_str(), fallback.c_str(), fallbackProblem.c_str(), std::strerror(errno));
+    return folder;
 }
 
 std::string JoinPath(std::string_view folder, std::string_view fileName) {

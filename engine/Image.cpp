@@ -1,17 +1,12 @@
 #include "engine/Image.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/Log.h"
+#include "engine/OutsideFile.h"
 
 namespace Engine {
 namespace {
@@ -108,34 +103,12 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgbaTopDown
     return png;
 }
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
-
-std::error_code WriteAndSync(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return LastError();
-    }
-    // Synced before the rename, so a crash cannot leave the new name on unwritten data.
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
-                   fsync(fileno(file)) == 0;
-    std::error_code error = written ? std::error_code{} : LastError();
-    if (std::fclose(file) != 0 && !error) {
-        error = LastError();
-    }
-    return error;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string tempPath = path + ".tmp-" + std::to_string(getpid());
-    std::error_code error = WriteAndSync(tempPath, bytes);
-    if (!error) {
-        std::filesystem::rename(tempPath, path, error);
-    }
-    if (!error) {
+bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string problem = WriteFileAtomically(path, bytes);
+    if (problem.empty()) {
         return true;
     }
-    Log::Warn("cannot write '%s': %s", path.c_str(), error.message().c_str());
-    std::filesystem::remove(tempPath, error);
+    Log::Warn("cannot write '%s': %s", path.c_str(), problem.c_str());
     return false;
 }
 
@@ -205,25 +178,20 @@ size_t LargestDecoderBlock(PngSize size, size_t fileBytes) {
 bool Texture::Empty() const { return width <= 0 || height <= 0 || rgba.empty(); }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno != ENOENT) {
-            Log::Warn("cannot read '%s': %s", path.c_str(), std::strerror(errno));
-        }
-        return {};
-    }
     std::vector<uint8_t> bytes;
-    uint8_t chunk[64 * 1024];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + count);
+    std::string problem;
+    if (ReadOutsideFile(path, MaxImageFileBytes, bytes, problem) == ReadOutcome::Refused) {
+        Log::Warn("cannot read '%s': %s", path.c_str(), problem.c_str());
     }
-    if (std::ferror(file) != 0) {
-        Log::Warn("cannot read '%s': %s", path.c_str(), std::strerror(errno));
-        bytes.clear();
-    }
-    std::fclose(file);
     return bytes;
+}
+
+std::optional<Texture> ReadImageFile(const std::string& path) {
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    return DecodeImage(bytes);
 }
 
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaTopDown) {
@@ -237,7 +205,7 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
         Log::Warn("cannot write '%s': PNG encoding failed", path.c_str());
         return false;
     }
-    return WriteFileAtomically(path, png);
+    return WriteImageFile(path, png);
 }
 
 std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes) {

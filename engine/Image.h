@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@ namespace Engine {
 // file can make us allocate (4096x4096 RGBA is 64 MiB).
 inline constexpr int MaxImageSide = 4096;
 
+// Largest image file read: above a PNG of the largest side stored without compression at 16
+// bits a channel (128 MiB), so no file the decoder could take is refused for its size.
+inline constexpr size_t MaxImageFileBytes = size_t{144} << 20;
+
 // RGBA8 pixels, rows from top to bottom.
 struct Texture {
     int width = 0;
@@ -20,11 +25,16 @@ struct Texture {
     bool Empty() const;
 };
 
-// Empty when the file is missing or unreadable (the latter with one line through Log).
+// An image file's bytes: empty when the file is missing, or (with one line through Log) when it
+// is not a regular file (a device, a FIFO, a folder), is larger than MaxImageFileBytes or
+// cannot be read. Opened without blocking and refused from its size before reading.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
-// Writes a temp file beside the target and renames it over, so a reader never sees half a
-// file. False (with one line through Log) when a side is outside 1..MaxImageSide or the write fails.
+// ReadFileBytes then DecodeImage: the one way the game reads an image file.
+std::optional<Texture> ReadImageFile(const std::string& path);
+
+// Writes a new temp file beside the target (never through a link planted under its name) and
+// renames it over, so a reader never sees half a file. False (with one line through Log) when a side is outside 1..MaxImageSide or the write fails.
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaTopDown);
 
 // A PNG file's pixels as RGBA8. Anything else, and any PNG whose header claims a side above

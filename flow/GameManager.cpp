@@ -5,6 +5,7 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "player/PlayerController.h"
 #include "screens/UIManager.h"
 #include "services/ShareManager.h"
@@ -55,11 +56,22 @@ void GameManager::ChooseLevel() {
         if (!Engine::Store::HasKey(MaxPassedLevel_PPK)) {
             Engine::Store::SetInt(MaxPassedLevel_PPK, 1);
         }
-        currentLevel = Engine::Store::GetInt(MaxPassedLevel_PPK, 1);
+        currentLevel = StoredCheckpoint();
     }
     if (testingLevel != 0) {
         currentLevel = testingLevel;
     }
+}
+
+// Levels start at 1; a stored level below that (a damaged or edited store) would match no band
+// and leave the ball standing, so it is played as level 1.
+int GameManager::StoredCheckpoint() {
+    int stored = Engine::Store::GetInt(MaxPassedLevel_PPK, 1);
+    if (stored >= 1) {
+        return stored;
+    }
+    Engine::Log::Warn("the stored level %d is below 1; playing level 1", stored);
+    return 1;
 }
 
 namespace {
@@ -134,7 +146,7 @@ void GameManager::GameOver() {
     SetGameState(GameState::GameOver);
     StopBackgroundMusic(0.5f);
     isRestart = true;
-    currentLevel = Engine::Store::GetInt(MaxPassedLevel_PPK, 1);
+    currentLevel = StoredCheckpoint();
 }
 
 void GameManager::PassLevel() {
@@ -167,7 +179,7 @@ void GameManager::LoadScene(std::string sceneName, float delay) { StartSequence(
 std::shared_ptr<Engine::Texture> GameManager::LoadedScrenshot() {
     auto texture = std::make_shared<Engine::Texture>();
     const std::string& path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
-    std::optional<Engine::Texture> decoded = Engine::DecodeImage(Engine::ReadFileBytes(path));
+    std::optional<Engine::Texture> decoded = Engine::ReadImageFile(path);
     if (decoded) {
         *texture = std::move(*decoded);
         return texture;

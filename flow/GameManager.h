@@ -93,6 +93,7 @@ protected:
 private:
     void SetGameState(GameState state);
     void ChooseLevel();
+    static int StoredCheckpoint();
     void ApplyLevelBand();
     void LayStartPlatforms();
     void StorePassedLevel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct PlatformSpaceData {
     float SpacingPlatformFrequency = 0.0f;
 };
 
-// One band of levels: MinLevelNumber <= level < MaxLevelNumber. Copies share the arrays.
+// One band of levels: MinLevelNumber <= level < MaxLevelNumber, except that a band ending at
+// the int limit is open-ended and covers that last level too (a level never counts past it).
+// Copies share the arrays.
 struct LevelData {
     int MinLevelNumber = 0;
     int MaxLevelNumber = 0;
@@ -38,5 +41,7 @@ struct LevelData {
     std::shared_ptr<const std::vector<Engine::Rgba>> ObstacleColors;
     std::shared_ptr<const std::vector<LerpType>> ObstacleMovingTypes;
 
-    bool Covers(int level) const { return level >= MinLevelNumber && level < MaxLevelNumber; }
+    bool Covers(int level) const {
+        return level >= MinLevelNumber && (level < MaxLevelNumber || MaxLevelNumber == INT_MAX);
+    }
 };

@@ -142,6 +142,20 @@ TEST(BotPlanTest, HandMadeSequencesGetTheObviousAnswer) {
     }
 }
 
+// A frame time so small that the frames to the end of the track overflow any count: the
+// horizon is the longest one allowed, not an infinity cast to an int.
+TEST(BotPlanTest, ATinyFrameTimeGivesTheLongestHorizonInsteadOfAnOverflow) {
+    Bot::Planner planner;
+    Bot::PlannerSettings settings = Settings();
+    settings.frameTime = 1.0e-45f;
+    Bot::TrackModel open = Straight({{-3.0f, 100.0f}});
+    Bot::TrackModel walled = open;
+    walled.hasEndWall = true;
+    walled.endWallZ = 90.0f;
+    EXPECT_EQ(planner.HorizonFor(open, BallAt(0.0f), settings), settings.horizonFrames);
+    EXPECT_EQ(planner.HorizonFor(walled, BallAt(0.0f), settings), settings.horizonFrames);
+}
+
 // What the model predicts for the plain cases the ball's own numbers decide.
 TEST(BotPlanTest, TheModelDiesWhereTheBallWould) {
     Bot::Planner planner;

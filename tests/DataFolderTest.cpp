@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -71,8 +73,78 @@ TEST(DataFolderTest, FallsBackUnderTheTempFolderWithOneLine) {
         std::string folder = ResolveDataFolder();
         EXPECT_EQ(folder.rfind(systemTemp + "/", 0), 0u) << folder;
         EXPECT_TRUE(std::filesystem::is_directory(folder));
+        struct stat info {};
+        ASSERT_EQ(stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << "private to the player";
         ASSERT_EQ(capture.Lines().size(), 1u) << capture.Text();
         EXPECT_NE(capture.Lines()[0].find(folder), std::string::npos) << capture.Lines()[0];
+    }
+}
+
+// Any local user can make $TMPDIR/rollway-data-<uid> before the game does; a folder planted
+// there must not receive the player's store and screenshots.
+TEST(DataFolderTest, AFallbackFolderThatIsNotPrivatelyOursIsNotUsed) {
+    TempFolder root;
+    ASSERT_TRUE(root.Valid());
+    const std::string planted = root.File("rollway-data-" + std::to_string(getuid()));
+    const std::string elsewhere = root.File("elsewhere");
+    Testing::WriteBytes(root.File("a-file"), {1});
+    struct Plant {
+        const char* name;
+        // False when the case cannot be staged here (giving a folder away takes root).
+        bool (*plant)(const std::string& planted, const std::string& elsewhere);
+    };
+    const Plant plants[] = {
+        {"a link to another folder",
+         [](const std::string& at, const std::string& target) {
+             std::filesystem::create_directory(target);
+             std::filesystem::create_directory_symlink(target, at);
+             return true;
+         }},
+        {"a folder of another user",
+         [](const std::string& at, const std::string&) {
+             std::filesystem::create_directory(at);
+             std::filesystem::permissions(at, std::filesystem::perms::owner_all);
+             return chown(at.c_str(), getuid() + 4242, getgid()) == 0;
+         }},
+        {"a folder anyone can write to",
+         [](const std::string& at, const std::string&) {
+             std::filesystem::create_directory(at);
+             std::filesystem::permissions(at, std::filesystem::perms::all);
+             return true;
+         }},
+        {"a file",
+         [](const std::string& at, const std::string&) {
+             Testing::WriteBytes(at, {1});
+             return true;
+         }},
+    };
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.name);
+        std::filesystem::remove_all(planted);
+        std::filesystem::remove_all(elsewhere);
+        if (!plant.plant(planted, elsewhere)) {
+            continue;
+        }
+        ScopedEnv tmp("TMPDIR", root.Path());
+        ScopedEnv custom("ROLLWAY_DATA_DIR", root.File("a-file"));
+        ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+        ScopedEnv home("HOME", std::nullopt);
+        LogCapture capture;
+        std::string folder = ResolveDataFolder();
+        EXPECT_NE(folder, planted);
+        EXPECT_EQ(folder.rfind(planted + "-", 0), 0u) << folder << ": a new folder of its own";
+        struct stat info {};
+        ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        ASSERT_EQ(capture.Lines().size(), 1u) << capture.Text();
+        EXPECT_NE(capture.Lines()[0].find(folder), std::string::npos) << capture.Lines()[0];
+        if (std::filesystem::exists(elsewhere)) {
+            EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+        }
+        std::filesystem::remove_all(folder);
     }
 }
 

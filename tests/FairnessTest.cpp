@@ -36,6 +36,19 @@ TEST(FairnessTest, TheShippedBandsGiveLevelsTheBotPasses) {
     }
 }
 
+// The open-ended last band reaches the last level there is, and the range ending there is
+// counted without overflow; each level played has its tally and no other level has one.
+TEST(FairnessTest, TheLastLevelsThereAreArePassableToo) {
+    TempFolder folder;
+    SimOptions options = FairnessOver(INT_MAX - 1, INT_MAX, 1, folder.Path());
+    LevelTrialsReport report = RunLevelTrials(options);
+    EXPECT_EQ(report.trials, 2);
+    EXPECT_EQ(report.passed, 2) << report.ToJson(options);
+    ASSERT_EQ(report.levels.size(), 2u);
+    EXPECT_EQ(report.levels[0].level, INT_MAX - 1);
+    EXPECT_EQ(report.levels[1].level, INT_MAX);
+}
+
 // Bands that deal levels no one can pass are found, with the seed, the level and why.
 TEST(FairnessTest, AnUnfairBandIsFoundWithTheSeedTheLevelAndTheReason) {
     struct Case {

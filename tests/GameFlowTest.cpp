@@ -1,8 +1,12 @@
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "services/ShareManager.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
@@ -50,6 +54,57 @@ TEST_F(GameFlowTest, LevelComesFromTheStoreOrTheTestingLevel) {
         EXPECT_EQ(GameManager::CurrentLevel(), c.expectedLevel) << c.stored << "/" << c.testingLevel;
         EXPECT_EQ(Runtime().Store().GetInt("MaxPassedLevel", -1), c.expectedStored);
     }
+}
+
+// A stored level no band covers used to leave the ball at speed 0 for ever.
+TEST_F(GameFlowTest, AStoredLevelOutsideEveryBandIsPlayedAsOneTheBandsCover) {
+    struct Case {
+        int stored;
+        int expectedLevel;
+        size_t expectedLines;
+    };
+    const Case cases[] = {{0, 1, 1}, {-7, 1, 1}, {INT_MIN, 1, 1}, {INT_MAX - 1, INT_MAX - 1, 0}, {INT_MAX, INT_MAX, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetGameStatics();
+        Runtime().Store().SetInt("MaxPassedLevel", c.stored);
+        std::vector<std::string> lines;
+        Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
+        Load();
+        Frames(1);
+        EXPECT_EQ(GameManager::CurrentLevel(), c.expectedLevel);
+        EXPECT_GT(Ball().MovingSpeed(), 0.0f);
+        EXPECT_GT(Manager().CurrentLevelData().MaxPlatformNumber, 0);
+        Manager().PlayingGame();
+        Manager().GameOver();
+        EXPECT_EQ(GameManager::CurrentLevel(), c.expectedLevel) << "a game over reads the store the same way";
+        EXPECT_EQ(lines.size(), 2 * c.expectedLines);
+    }
+}
+
+TEST_F(GameFlowTest, PlayingOnFromTheLevelBeforeTheLimitReachesTheLimitAndStaysThere) {
+    Runtime().Store().SetInt("MaxPassedLevel", INT_MAX - 1);
+    // The scene's bands, cleared of what could end the run during the fade.
+    Load([](GameManager& manager) {
+        for (LevelData& band : manager.levelsData) {
+            band.ObstacleData.ObstacleFrequency = 0.0f;
+            band.PlatformSpaceData.SpacingPlatformFrequency = 0.0f;
+        }
+    });
+    Frames(1);
+    Manager().PlayingGame();
+    Manager().PassLevel();
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
+    uint64_t loads = Runtime().SceneLoadCount();
+    for (int frame = 0; frame < 120 && Runtime().SceneLoadCount() == loads; ++frame) {
+        Frames(1);  // the fade, then the reload
+    }
+    Frames(1);  // the new scene's first frame, which plays at once
+    ASSERT_EQ(Manager().GetGameState(), GameState::Playing);
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
+    EXPECT_GT(Ball().MovingSpeed(), 0.0f);
+    Manager().PassLevel();
+    EXPECT_EQ(GameManager::CurrentLevel(), INT_MAX);
 }
 
 TEST_F(GameFlowTest, GameOverReturnsToTheCheckpointAndTheReloadPlaysAtOnce) {
@@ -128,25 +183,41 @@ TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
     EXPECT_EQ(texture->height, Engine::Screen::Height());
 }
 
+// When the game could not write its own shot (a read-only or full data folder), whatever lies
+// under the name is read: a device, a FIFO or a huge file used to take gigabytes or hang.
 TEST_F(GameFlowTest, ARefusedScreenshotFileIsTreatedAsAMissingOne) {
     Load();
-    const std::vector<uint8_t> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> oversized = pngSignature;
-    // A header chunk claiming 4106x55568; its checksum does not matter to the refusal.
-    oversized.insert(oversized.end(), {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x10, 0x0a, 0, 0, 0xd9, 0x10, 8, 6,
-                                       0, 0, 0, 0, 0, 0, 0});
+    // The signature, then a header chunk claiming 4106x55568; its checksum does not matter to
+    // the refusal.
+    const std::vector<uint8_t> oversized = {0x89, 'P', 'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                            0,    0,   0x10, 0x0a, 0,   0,    0xd9, 0x10, 8, 6, 0, 0,  0,   0,   0,   0};
     struct Case {
         const char* name;
-        std::vector<uint8_t> bytes;
+        void (*plant)(const std::string& path, const std::vector<uint8_t>& oversized);
     };
     const Case cases[] = {
-        {"not a png", {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F', 'I', 'F'}},
-        {"larger than the bound", oversized},
+        {"not a png",
+         [](const std::string& path, const std::vector<uint8_t>&) {
+             Engine::Testing::WriteBytes(path, {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F', 'I', 'F'});
+         }},
+        {"larger than the bound",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) { Engine::Testing::WriteBytes(path, bytes); }},
+        {"a link to /dev/zero",
+         [](const std::string& path, const std::vector<uint8_t>&) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a FIFO", [](const std::string& path, const std::vector<uint8_t>&) { mkfifo(path.c_str(), 0600); }},
+        {"a file of 1.5 GB",
+         [](const std::string& path, const std::vector<uint8_t>& bytes) {
+             Engine::Testing::WriteBytes(path, bytes);
+             std::filesystem::resize_file(path, uint64_t{1536} << 20);
+         }},
     };
-    std::string path = Engine::JoinPath(Engine::Runtime::Current().DataFolder(), "screenshot.png");
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    const std::string path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine::Testing::WriteBytes(path, c.bytes);
+        std::filesystem::remove(path);
+        c.plant(path, oversized);
         std::vector<std::string> lines;
         Engine::Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
         auto texture = Manager().LoadedScrenshot();

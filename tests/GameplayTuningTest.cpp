@@ -38,6 +38,9 @@ TEST(GameplayTuningTest, TheBandsCoverEveryLevelAndGiveTheTrackWhatItNeeds) {
         EXPECT_GE(band.MinBallSpeed, previousSpeed) << "the game never slows down";
         previousSpeed = band.MinBallSpeed;
     }
+    // The last band is open-ended: the last level a level counter can reach is played too.
+    EXPECT_TRUE(bands.back().Covers(INT_MAX));
+    EXPECT_FALSE(bands.front().Covers(0));
     // Early levels teach: the first band's obstacles stand still.
     EXPECT_EQ(bands.front().ObstacleData.MovingObstacleFrequency, 0.0f);
     EXPECT_GT(bands.front().CoinFrequency, bands.front().ObstacleData.ObstacleFrequency);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -347,6 +350,59 @@ TEST_F(ImageTest, UnreadableFilesReadAsEmpty) {
         EXPECT_TRUE(ReadFileBytes(input.path).empty());
         EXPECT_EQ(reported.lines.size(), input.expectedLines);
     }
+}
+
+// A device, a FIFO or a huge file put where an image is read used to grow memory to gigabytes,
+// hang, or be read whole before it was refused.
+TEST_F(ImageTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    std::string device = folder.File("device.png");
+    std::filesystem::create_symlink("/dev/zero", device);
+    std::string fifo = folder.File("fifo.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string huge = folder.File("huge.png");
+    Testing::WriteBytes(huge, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'});
+    std::filesystem::resize_file(huge, uint64_t{1536} << 20);  // sparse: no disk is used
+    std::string atTheBound = folder.File("bound.png");
+    Testing::WriteBytes(atTheBound, {1});
+    std::filesystem::resize_file(atTheBound, MaxImageFileBytes + 1);
+    struct Refused {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const Refused cases[] = {
+        {"a link to /dev/zero", device, "a device"},
+        {"a FIFO without a writer", fifo, "a FIFO"},
+        {"a file of 1.5 GB", huge, "larger than"},
+        {"a byte over the bound", atTheBound, "larger than"},
+    };
+    for (const Refused& input : cases) {
+        SCOPED_TRACE(input.name);
+        ReportedLines reported;
+        EXPECT_TRUE(ReadFileBytes(input.path).empty());
+        EXPECT_FALSE(ReadImageFile(input.path).has_value());
+        ASSERT_EQ(reported.lines.size(), 2u);
+        EXPECT_NE(reported.lines[0].find(input.reason), std::string::npos) << reported.lines[0];
+    }
+}
+
+// Another local user could plant a link under the name the temporary file would take, or under
+// the image's own name, in a shared folder: the write goes to a file of its own, never through
+// the link, and replaces the link rather than the file it points at.
+TEST_F(ImageTest, AWriteNeverGoesThroughALinkPlantedInTheFolder) {
+    std::string victim = folder.File("players-notes.txt");
+    const std::vector<uint8_t> notes = {'k', 'e', 'e', 'p'};
+    Testing::WriteBytes(victim, notes);
+    std::string path = folder.File("screenshot.png");
+    std::filesystem::create_symlink(victim, path + ".tmp-" + std::to_string(getpid()));
+    std::filesystem::create_symlink(victim, path);
+    std::vector<uint8_t> pixels = PatternPixels(4, 4);
+    ASSERT_TRUE(WritePngFile(path, 4, 4, pixels.data()));
+    EXPECT_EQ(FileBytes(victim), notes);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    std::optional<Texture> texture = ReadImageFile(path);
+    ASSERT_TRUE(texture.has_value());
+    EXPECT_EQ(texture->rgba, pixels);
 }
 
 TEST_F(ImageTest, ReadFileBytesReadsLargeFilesWhole) {

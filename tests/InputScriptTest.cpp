@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -107,6 +108,8 @@ TEST_F(InputScriptReaderTest, ALineAtTheBoundIsStillRead) {
 TEST_F(InputScriptReaderTest, FilesThatCannotBeReadAsAScriptAreRefusedWithOneLine) {
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
+    std::string fifo = folder.File("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string path;
@@ -114,8 +117,11 @@ TEST_F(InputScriptReaderTest, FilesThatCannotBeReadAsAScriptAreRefusedWithOneLin
     };
     const Case cases[] = {
         {"missing file", folder.File("missing.txt"), "cannot read the input script"},
-        {"directory", folder.Path(), "is a directory"},
-        {"endless device", "/dev/zero", "line 1 is longer than"},
+        {"directory", folder.Path(), "a folder"},
+        {"endless device", "/dev/zero", "a device"},
+        {"a FIFO without a writer, which used to wait for ever", fifo, "a FIFO"},
+        {"a file whose read fails, which used to end in an uncaught exception", "/proc/self/mem",
+         "Input/output error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/KeyValueStore.h"
@@ -61,19 +63,21 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
     std::ofstream(folder.File("keys.txt")) << "10 key Space\n";
     std::ofstream(folder.File("keys-free.txt")) << "10 down 540 800\n11 up 900 800\n";
     std::string data = folder.File("data");
+    std::string fifo = folder.File("fifo.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
-        {{"--frames", "abc"}, "--frames takes a whole number of frames, not \"abc\""},
-        {{"--frames", "-5"}, "--frames takes a whole number of frames, not \"-5\""},
+        {{"--frames", "abc"}, "--frames takes a whole number of frames up to 100000000, not \"abc\""},
+        {{"--frames", "-5"}, "--frames takes a whole number of frames up to 100000000, not \"-5\""},
         {{"--frames", "12x"}, "--frames takes"},
         {{"--frames", ""}, "--frames takes"},
         {{"--frames", "18446744073709551616"}, "--frames takes"},
         {{"--seed", "x"}, "--seed takes a whole number, not \"x\""},
         {{"--seed", "-1"}, "--seed takes"},
-        {{"--dt", "0"}, "--dt takes seconds above 0 and at most 1, not \"0\""},
+        {{"--dt", "0"}, "--dt takes seconds from 0.0001 to 1, not \"0\""},
         {{"--dt", "-0.01"}, "--dt takes"},
         {{"--dt", "nan"}, "--dt takes"},
         {{"--dt", "inf"}, "--dt takes"},
@@ -81,8 +85,10 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"--scene", "Nope"}, "--scene takes the name of a scene (Gameplay, Character), not \"Nope\""},
         {{"--data-dir", ""}, "--data-dir takes a folder"},
         {{"--input", folder.File("missing.txt")}, "cannot read the input script"},
-        {{"--input", folder.Path()}, "is a directory"},
-        {{"--input", "/dev/zero"}, "line 1 is longer than 256 bytes"},
+        {{"--input", folder.Path()}, "cannot read the input script " + folder.Path() + ": a folder"},
+        {{"--input", "/dev/zero"}, "cannot read the input script /dev/zero: a device"},
+        {{"--input", fifo}, "cannot read the input script " + fifo + ": a FIFO"},
+        {{"--input", "/proc/self/mem"}, "cannot read the input script /proc/self/mem: Input/output error"},
         {{"--input", folder.File("negative.txt")}, "line 1: the frame number must be a whole number from 1"},
         {{"--input", folder.File("keys.txt")}, "frame 10 names a key"},
         {{"--bot", "robot"}, "--bot takes perfect or human, not \"robot\""},
@@ -96,6 +102,18 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"--levels", "5-2", "--bot", "perfect"}, "--levels takes a range of levels A-B with 1 <= A <= B"},
         {{"--levels", "0-3", "--fairness"}, "--levels takes"},
         {{"--levels", "3", "--fairness"}, "--levels takes"},
+        {{"--levels", "1-2147483646", "--bot", "perfect"}, "at most 1000000 levels"},
+        {{"--levels", "1-2147483648", "--fairness"}, "B <= 2147483647"},
+        {{"--levels", "1-1000", "--seeds", "10001", "--fairness"}, "--levels and --seeds ask for more than 10000000"},
+        {{"--frames", "100000001"}, "--frames takes a whole number of frames up to 100000000"},
+        {{"--dt", "1e-45", "--bot", "perfect"}, "--dt takes seconds from 0.0001 to 1"},
+        {{"--frames", "5", "--frames", "6"}, "--frames is given twice"},
+        {{"--seed", "1", "--seed", "1"}, "--seed is given twice"},
+        {{"--press-play", "--press-play"}, "--press-play is given twice"},
+        {{"--data-dir", data, "--data-dir", folder.File("other")}, "--data-dir is given twice"},
+        {{"--bot", "perfect", "--bot", "human"}, "--bot is given twice"},
+        {{"--ads", "admob:load=1", "--ads", "admob:load=2"}, "admob is scripted twice"},
+        {{"--ads", "vidora:load=1,load=2"}, "load is given twice"},
         {{"--levels", "1-2"}, "--levels needs a bot to play them"},
         {{"--fairness"}, "--fairness needs --levels A-B"},
         {{"--fairness", "--levels", "1-2", "--bot", "human"}, "--fairness decides with the perfect bot"},
@@ -116,7 +134,15 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"extra"}, "unknown option extra"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"--data-dir", data, "--press-play"};
+        std::vector<std::string> args;
+        for (const char* option : {"--data-dir", "--press-play"}) {
+            if (std::find(c.args.begin(), c.args.end(), option) == c.args.end()) {
+                args.push_back(option);
+                if (std::string_view(option) == "--data-dir") {
+                    args.push_back(data);
+                }
+            }
+        }
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.expected);
         ToolRun run = RunSim(folder, args);
@@ -127,6 +153,19 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(std::filesystem::exists(data)) << "the store was opened";
     }
+}
+
+// The balance report takes minutes; a repeated option must be refused before any of it.
+TEST(SimToolTest, TheBalanceToolRefusesARepeatedOption) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    std::string command = std::string(ROLLWAY_BALANCE_PATH) + " --runs 1 --out " + Quoted(folder.Path()) +
+                          " --runs 2 >" + folder.File("out.txt") + " 2>" + folder.File("err.txt") + " </dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::string err = ReadWhole(folder.File("err.txt"));
+    EXPECT_EQ(err, "rollway-balance: --runs is given twice; give it once (see --help)\n");
 }
 
 TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {

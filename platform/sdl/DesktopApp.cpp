@@ -1,5 +1,7 @@
 #include "platform/sdl/DesktopApp.h"
 
+#include <algorithm>
+
 #include "engine/AdmobStandIn.h"
 #include "engine/Runtime.h"
 #include "engine/VidoraStandIn.h"
@@ -26,6 +28,8 @@ bool IsKeyOrController(const SDL_Event& event) {
            event.type == SDL_CONTROLLERBUTTONUP || event.type == SDL_CONTROLLERAXISMOTION;
 }
 }  // namespace
+
+std::string DesktopApp::DisplayProblem() { return SdlWindow::DisplayProblem(); }
 
 DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls, const LoopSettings& loopSettings)
     : runtime(gameRuntime), controls(gameControls), settings(loopSettings) {
@@ -197,6 +201,12 @@ bool DesktopApp::PushKey(const std::string& keyName) {
     return true;
 }
 
+namespace {
+// A scripted point may lie anywhere (3e38 is a finite number); far outside the window is
+// outside all the same, and an int cannot hold the rest.
+Sint32 WindowCoordinate(float value) { return static_cast<Sint32>(std::clamp(value, -1.0e6f, 1.0e6f)); }
+}  // namespace
+
 void DesktopApp::PushPointer(PointerPhase phase, Engine::Vec2 virtualPoint) {
     Engine::Vec2 at = input->Mapping().VirtualToWindow(virtualPoint);
     SDL_Event event{};
@@ -204,16 +214,16 @@ void DesktopApp::PushPointer(PointerPhase phase, Engine::Vec2 virtualPoint) {
         event.type = SDL_MOUSEMOTION;
         event.motion.windowID = window->Id();
         event.motion.state = SDL_BUTTON_LMASK;
-        event.motion.x = static_cast<Sint32>(at.x);
-        event.motion.y = static_cast<Sint32>(at.y);
+        event.motion.x = WindowCoordinate(at.x);
+        event.motion.y = WindowCoordinate(at.y);
     } else {
         event.type = phase == PointerPhase::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = window->Id();
         event.button.button = SDL_BUTTON_LEFT;
         event.button.state = phase == PointerPhase::Down ? SDL_PRESSED : SDL_RELEASED;
         event.button.clicks = 1;
-        event.button.x = static_cast<Sint32>(at.x);
-        event.button.y = static_cast<Sint32>(at.y);
+        event.button.x = WindowCoordinate(at.x);
+        event.button.y = WindowCoordinate(at.y);
     }
     SDL_PushEvent(&event);
 }

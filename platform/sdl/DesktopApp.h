@@ -51,6 +51,10 @@ class DesktopApp {
 public:
     enum class PointerPhase { Down, Held, Up };
 
+    // Empty when a window can be opened, else why not: asked before the runtime (and its data
+    // folder and store) is made.
+    static std::string DisplayProblem();
+
     DesktopApp(Engine::Runtime& runtime, GameControls& controls, const LoopSettings& settings);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;

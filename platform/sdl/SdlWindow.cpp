@@ -7,19 +7,37 @@ bool SdlWindow::Fail(const char* what) {
     return false;
 }
 
+namespace {
+// Without a display SDL falls back to drivers that draw nowhere; a window nobody sees would
+// run for ever.
+std::string VideoDriverProblem() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string driverName = driver != nullptr ? driver : "";
+    if (driverName.empty() || driverName == "offscreen" || driverName == "dummy") {
+        return "no display to open a window on (SDL video driver \"" + driverName +
+               "\"); run it in a desktop session or under xvfb-run";
+    }
+    return {};
+}
+}  // namespace
+
+std::string SdlWindow::DisplayProblem() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return std::string("SDL does not start: ") + SDL_GetError();
+    }
+    // Left started (SDL counts each start; SDL_Quit ends them all), so the window that follows
+    // uses the same connection to the display.
+    return VideoDriverProblem();
+}
+
 SdlWindow::SdlWindow(int width, int height, const std::string& title) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         Fail("SDL does not start");
         return;
     }
     sdlStarted = true;
-    // Without a display SDL falls back to drivers that draw nowhere; a window nobody sees would
-    // run for ever.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    std::string driverName = driver != nullptr ? driver : "";
-    if (driverName.empty() || driverName == "offscreen" || driverName == "dummy") {
-        error = "no display to open a window on (SDL video driver \"" + driverName +
-                "\"); run it in a desktop session or under xvfb-run";
+    error = VideoDriverProblem();
+    if (!error.empty()) {
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -15,6 +15,10 @@ public:
         int height = 0;
     };
 
+    // Empty when there is a display to open a window on, else why not, in one line; cheap
+    // enough to ask before anything else is set up. Starts SDL's video, which SDL_Quit ends.
+    static std::string DisplayProblem();
+
     SdlWindow(int width, int height, const std::string& title);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;

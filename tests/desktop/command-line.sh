@@ -41,6 +41,7 @@ expect() {
 run=(--frames 3 --fixed-dt 0.0166667 --seed 1 --data-dir "$work/data")
 expect "--help prints the options and exits 0" 0 no --help
 grep -q -- '--screenshot' "$work/out" || { echo "FAIL --help does not name --screenshot"; failures=$((failures + 1)); }
+grep -q -- '--frames N.*1\.\.100000000' "$work/out" || { echo "FAIL --help does not bound --frames"; failures=$((failures + 1)); }
 expect "a bad number" 2 no --frames abc
 expect "a negative frame count" 2 no --frames -5
 expect "a screenshot that is not a PNG" 2 no --frames 3 --screenshot "$work/shot.jpg"
@@ -73,8 +74,40 @@ expect "a script naming an unknown key" 2 yes "${run[@]}" --script "$work/bogus.
 grep -q 'frame 20 names an unknown key "Bogus"' "$work/err" ||
   { echo "FAIL the unknown key is not named"; cat "$work/err"; failures=$((failures + 1)); }
 expect "a screenshot into a missing folder" 2 yes "${run[@]}" --screenshot "$work/nowhere/shot.png"
-expect "a screenshot that cannot be written" 1 yes "${run[@]}" --screenshot "$work/taken.png"
-expect "a report that cannot be written" 1 yes "${run[@]}" --report "$work/taken.png"
+expect "a screenshot over a folder: refused before the run" 2 yes "${run[@]}" --screenshot "$work/taken.png"
+expect "a report over a folder: refused before the run" 2 yes "${run[@]}" --report "$work/taken.png"
+# /proc takes no new files: these fail only when written, at the end.
+expect "a screenshot that cannot be written" 1 yes "${run[@]}" --screenshot /proc/rollway-shot.png
+expect "a report that cannot be written" 1 yes "${run[@]}" --report /proc/version
+mkfifo "$work/fifo"
+expect "a FIFO as the report, which used to hang at the end" 2 yes "${run[@]}" --report "$work/fifo"
+expect "a FIFO as the script, which used to hang at the start" 2 yes "${run[@]}" --script "$work/fifo"
+expect "a script whose read fails, which used to abort" 2 yes "${run[@]}" --script /proc/self/mem
+expect "an option given twice" 2 no "${run[@]}" --frames 4
+expect "more frames than the bound" 2 no --frames 100000001
+printf '2 down 3e38 -3e38\n3 up -3e38 3e38\n' >"$work/far.txt"
+expect "pointer events far outside the screen" 0 yes "${run[@]}" --script "$work/far.txt"
+
+# Everything is checked before the data folder is made and the store opened.
+fresh=(--frames 3 --fixed-dt 0.0166667 --seed 1 --data-dir "$work/fresh")
+expect "a missing script with a new data folder" 2 yes "${fresh[@]}" --script "$work/missing.txt"
+expect "no display with a new data folder" 1 no "${fresh[@]}"
+expect "a report over a folder with a new data folder" 2 yes "${fresh[@]}" --report "$work/taken.png"
+if [ -e "$work/fresh" ]; then
+  echo "FAIL a refused run made its data folder"; failures=$((failures + 1))
+else
+  echo "ok   a refused run leaves no data folder"
+fi
+
+# A link planted under the report's name is replaced, never written through.
+printf 'keep\n' >"$work/victim.txt"
+ln -s "$work/victim.txt" "$work/linked.json"
+expect "a report over a planted link" 0 yes "${run[@]}" --report "$work/linked.json"
+if [ "$(cat "$work/victim.txt")" != keep ] || [ -L "$work/linked.json" ] || ! grep -q '"frames"' "$work/linked.json"; then
+  echo "FAIL the report went through the planted link"; failures=$((failures + 1))
+else
+  echo "ok   the report replaced the planted link"
+fi
 
 # Without --seed each launch deals other levels.
 unseeded=(--frames 2 --fixed-dt 0.0166667 --data-dir "$work/data")

@@ -27,7 +27,7 @@ void Check(bool ok, const std::string& what) {
 }
 
 void CheckFrame(const std::string& path, int width, int height) {
-    std::optional<Engine::Texture> image = Engine::DecodeImage(Engine::ReadFileBytes(path));
+    std::optional<Engine::Texture> image = Engine::ReadImageFile(path);
     Check(image.has_value(), "the screenshot " + path + " decodes");
     if (!image) {
         return;

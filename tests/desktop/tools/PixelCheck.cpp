@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: rollway-pixel-check SHOT.png NAME X Y R G B [NAME X Y R G B ...]\n", stderr);
         return 2;
     }
-    std::optional<Engine::Texture> image = Engine::DecodeImage(Engine::ReadFileBytes(argv[1]));
+    std::optional<Engine::Texture> image = Engine::ReadImageFile(argv[1]);
     if (!image) {
         std::printf("FAIL the screenshot %s decodes\n", argv[1]);
         return 1;
