@@ -134,10 +134,10 @@ TEST(FairnessTest, AStopLeavesOutTheTrialUnderWayAndReportsTheTrialsPlayed) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(report.trials, 1);
     EXPECT_EQ(report.passed, seen[0].passed ? 1 : 0);
-    ASSERT_EQ(report.levels.size(), 3u);
+    // A tally is kept only for a level played: the one stopped 30 frames in has none.
+    ASSERT_EQ(report.levels.size(), 1u);
+    EXPECT_EQ(report.levels[0].level, 1);
     EXPECT_EQ(report.levels[0].trials, 1);
-    EXPECT_EQ(report.levels[1].trials, 0) << "stopped 30 frames into it";
-    EXPECT_EQ(report.levels[2].trials, 0);
     EXPECT_TRUE(report.failures.empty());
 }
 
