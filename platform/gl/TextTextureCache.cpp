@@ -1,11 +1,11 @@
-#include "platform/sdl/TextTextureCache.h"
+#include "platform/gl/TextTextureCache.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "engine/Log.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
 constexpr int MinPixelSize = 4;
@@ -105,4 +105,4 @@ bool TextTextureCache::Render(Slot& slot) {
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Gl

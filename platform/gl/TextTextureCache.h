@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/GlApi.h"
+#include "platform/gl/GlApi.h"
 
-namespace Desktop {
+namespace Gl {
 
 // Text rendered with SDL2_ttf into GL textures, white on clear so one texture serves every
 // colour (the shader tints it). Kept by (text, pixel size, weight) with a least-recently-used
@@ -57,4 +57,4 @@ private:
     uint64_t useClock = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl
