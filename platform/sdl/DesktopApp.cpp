@@ -5,13 +5,13 @@
 #include "engine/AdmobStandIn.h"
 #include "engine/Runtime.h"
 #include "engine/VidoraStandIn.h"
-#include "platform/sdl/AdOverlay.h"
+#include "platform/gl/AdOverlay.h"
 #include "engine/Time.h"
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/GameControls.h"
-#include "platform/sdl/GlApi.h"
-#include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/GlScreenCapture.h"
+#include "platform/gl/GlApi.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlScreenCapture.h"
 #include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/SdlShareSheet.h"
 #include "platform/sdl/SdlAudioOutput.h"
@@ -38,7 +38,7 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
         error = window->Error();
         return;
     }
-    renderer = std::make_unique<GlRenderer>();
+    renderer = std::make_unique<Gl::GlRenderer>();
     if (!renderer->Valid()) {
         error = "the shaders do not build on this GL driver";
         return;
@@ -47,10 +47,10 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     SdlWindow::Size size = window->WindowSize();
     input->SetWindowSize(size.width, size.height);
 
-    auto screenCapture = std::make_unique<GlScreenCapture>();
+    auto screenCapture = std::make_unique<Gl::GlScreenCapture>();
     capture = screenCapture.get();
     runtime.Platform().screenCapture.Replace(std::move(screenCapture));
-    windowCapture = std::make_unique<GlScreenCapture>();
+    windowCapture = std::make_unique<Gl::GlScreenCapture>();
     auto audioOutput = std::make_unique<SdlAudioOutput>();
     audio = audioOutput.get();
     runtime.Platform().audioOutput.Replace(std::move(audioOutput));
@@ -58,8 +58,8 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     runtime.Platform().shareSheet.Replace(std::make_unique<SdlShareSheet>());
     auto admob = std::make_unique<Engine::Admob::StandInSdk>();
     auto vidora = std::make_unique<Engine::Vidora::StandInSdk>();
-    AdOverlay::ScriptForDesktop(*admob, *vidora);
-    adOverlay = std::make_unique<AdOverlay>(*admob, *vidora);
+    Gl::AdOverlay::ScriptForDesktop(*admob, *vidora);
+    adOverlay = std::make_unique<Gl::AdOverlay>(*admob, *vidora);
     runtime.Platform().admob.Replace(std::move(admob));
     runtime.Platform().vidora.Replace(std::move(vidora));
     renderer->SetOverlay(adOverlay.get());
@@ -111,15 +111,10 @@ void DesktopApp::StepGame(float deltaSeconds) {
 void DesktopApp::Render() {
     SdlWindow::Size drawable = window->DrawableSize();
     renderer->Render(runtime, drawable.width, drawable.height, adOverlay->BannerStrip());
-    // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why
-    // in its own line when it fails.
-    if (!capture->FinishFrame(renderer->LastViewport())) {
-        captureFailed = true;
-    }
+    // The game's own shot is its canvas before any ad is drawn.
+    capture->FinishFrame(renderer->LastViewport());
     renderer->RenderOverlay(Engine::Time::RealTime());
-    if (!windowCapture->FinishFrame({0, 0, drawable.width, drawable.height})) {
-        captureFailed = true;
-    }
+    windowCapture->FinishFrame({0, 0, drawable.width, drawable.height});
 }
 
 void DesktopApp::FinishGpu() { glFinish(); }
@@ -180,7 +175,10 @@ bool DesktopApp::Run(FrameObserver* observer) {
         }
     }
     runtime.OnQuit();
-    return !captureFailed;
+    capture->FinishWrites();
+    windowCapture->FinishWrites();
+    // The PNG writer has said why in its own line.
+    return !capture->WriteFailed() && !windowCapture->WriteFailed();
 }
 
 bool DesktopApp::PushKey(const std::string& keyName) {

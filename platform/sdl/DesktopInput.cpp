@@ -25,10 +25,10 @@ DesktopInput::~DesktopInput() {
 void DesktopInput::SetWindowSize(int width, int height) {
     windowWidth = width;
     windowHeight = height;
-    mapping = LetterboxMapping(static_cast<float>(width), static_cast<float>(height), 1080.0f, 1920.0f, bannerStrip);
+    mapping = Gl::LetterboxMapping(static_cast<float>(width), static_cast<float>(height), 1080.0f, 1920.0f, bannerStrip);
 }
 
-void DesktopInput::SetBannerStrip(LetterboxMapping::Strip strip) {
+void DesktopInput::SetBannerStrip(Gl::LetterboxMapping::Strip strip) {
     if (strip.edge != bannerStrip.edge || strip.height != bannerStrip.height) {
         bannerStrip = strip;
         SetWindowSize(windowWidth, windowHeight);

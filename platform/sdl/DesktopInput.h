@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/Input.h"
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 #include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 
@@ -29,8 +29,8 @@ public:
     void SetWindowSize(int width, int height);
     // The strip the letter-box keeps free for a banner; a press that lands on it is the
     // banner's, and the game does not get it, nor the rest of that press.
-    void SetBannerStrip(LetterboxMapping::Strip strip);
-    const LetterboxMapping& Mapping() const { return mapping; }
+    void SetBannerStrip(Gl::LetterboxMapping::Strip strip);
+    const Gl::LetterboxMapping& Mapping() const { return mapping; }
     void HandleEvent(const SDL_Event& event);
     // The pointer for the coming frame.
     Engine::PointerState FramePointer();
@@ -45,10 +45,10 @@ private:
     bool FingerOnBanner(const SDL_TouchFingerEvent& finger) const;
 
     GameControls& controls;
-    LetterboxMapping mapping{540.0f, 960.0f};
+    Gl::LetterboxMapping mapping{540.0f, 960.0f};
     int windowWidth = 540;
     int windowHeight = 960;
-    LetterboxMapping::Strip bannerStrip;
+    Gl::LetterboxMapping::Strip bannerStrip;
     // A press the banner took, until it is released.
     bool pressOnBanner = false;
     PointerFeed feed;

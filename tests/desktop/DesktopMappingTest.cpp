@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/KeyBindings.h"
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 #include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 #include "tests/GameplayTestSupport.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using Desktop::DesktopAction;
-using Desktop::LetterboxMapping;
+using Gl::LetterboxMapping;
 
 // ----- Letter-box -----
 
@@ -625,7 +625,7 @@ TEST_F(DesktopInputGameplayTest, AFlickWithinOneFrameStillStepsOrJumpsTheBall) {
 // The banner takes the presses on it: the game gets nothing of one, a drag off it included,
 // while a press on the canvas just above it is the game's.
 TEST_F(DesktopInputGameplayTest, APressOnTheBannersStripNeverReachesTheGame) {
-    input.SetBannerStrip({Desktop::LetterboxMapping::Strip::Edge::Bottom, 160.0f});
+    input.SetBannerStrip({Gl::LetterboxMapping::Strip::Edge::Bottom, 160.0f});
     const LetterboxMapping::Area& strip = input.Mapping().StripArea();
     ASSERT_GT(strip.height, 0.0f);
     auto at = [](Uint32 type, float x, float y) {

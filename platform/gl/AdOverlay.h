@@ -5,7 +5,7 @@
 #include "engine/AdStandInScript.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 
 namespace Engine {
 class Runtime;
@@ -17,7 +17,7 @@ class StandInSdk;
 }
 }  // namespace Engine
 
-namespace Desktop {
+namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
@@ -81,4 +81,4 @@ private:
     float areaHeight = 1920.0f;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

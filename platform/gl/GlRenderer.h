@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 
 namespace Engine {
 class Runtime;
 }
 
-namespace Desktop {
+namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
@@ -19,7 +19,7 @@ class AdOverlay;
 // One frame of the game into the current GL context: black bars, then inside the letter-box
 // the sky, the world and the UI canvas on top; then, apart, the ads over it: the banner in the
 // strip the letter-box keeps free for it, and a card over the whole window. Needs a current
-// GL 3.3 core (or ES 3.0) context.
+// OpenGL ES 3.0 (or WebGL2) context.
 class GlRenderer {
 public:
     struct Stats {
@@ -54,4 +54,4 @@ private:
     float pixelsPerVirtualPixel = 1.0f;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -2,7 +2,7 @@
 
 #include "engine/Math.h"
 
-namespace Desktop {
+namespace Gl {
 
 // A strip as wide as the canvas kept free above or below it; its height in virtual pixels,
 // none at 0.
@@ -64,4 +64,4 @@ private:
     Area stripArea;
 };
 
-}  // namespace Desktop
+}  // namespace Gl
