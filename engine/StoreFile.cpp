@@ -227,6 +227,26 @@ StoreFile::Opened StoreFile::Open() {
     return opened;
 }
 
+StoreFile::Opened StoreFile::Read() {
+    Opened opened;
+    if (std::string kind = NotRegularFile(path); !kind.empty()) {
+        access = Access::Refused;
+        opened.access = access;
+        opened.notes.push_back("store '" + path + "' is " + kind + ", not a file; keeping its values in memory only");
+        return opened;
+    }
+    access = Access::SavesOff;
+    opened.access = access;
+    if (!PathTaken(path)) {
+        return opened;
+    }
+    if (Step read = OpenForReading(opened.values, false); read.verdict != Verdict::Ready) {
+        opened.values.clear();
+        opened.notes.push_back("cannot read store '" + path + "' (" + read.reason + "); starting empty");
+    }
+    return opened;
+}
+
 int StoreFile::OpenBusyTimeout() const {
     return BeingCreated(path) ? CreationBusyTimeoutMilliseconds : OpenBusyTimeoutMilliseconds;
 }
@@ -238,9 +258,10 @@ void StoreFile::Write(const StoreBatch& batch, Written& written) {
     written.resultCode = 0;
     written.message.clear();
     written.reopened = false;
+    written.valuesRead = false;
     written.valuesFound.clear();
     written.accessBefore = access;
-    if (access == Access::Refused) {
+    if (access == Access::Refused || access == Access::SavesOff) {
         written.message = "the store is not a usable file";
         return;
     }
@@ -257,10 +278,13 @@ void StoreFile::Write(const StoreBatch& batch, Written& written) {
             return;
         }
         written.reopened = true;
-        if (written.accessBefore == Access::Closed) {
-            written.valuesFound = std::move(found);
-        }
         access = Access::Writable;
+        // What the file holds now may not be what the batch's values were made from.
+        if (!batch.merged && !batch.deleteAll) {
+            written.valuesRead = true;
+            written.valuesFound = std::move(found);
+            return;
+        }
     }
     ChooseSync(batch.fullSync);
     written.resultCode = WriteChanges(batch);
