@@ -40,6 +40,7 @@ public:
         // to combine its changes with before they go over them (a merged batch).
         bool valuesRead = false;
         StoreValues valuesFound;
+        std::string note;  // a line to report even though nothing failed
     };
 
     explicit StoreFile(std::string path);
@@ -92,6 +93,9 @@ private:
     Step CheckIntegrity();
     Step CreateLayout();
     Step LoadEntries(StoreValues& values);
+    std::string DroppedRowsNote(size_t keptCount, const std::string& movedTo);
+    std::string ReplaceWithGoodRows(const StoreValues& values);
+    int WriteValues(const StoreValues& values);
     Step ConfigureJournal();
     std::string SwitchToTheLog();
     Step PrepareStatements();
@@ -108,6 +112,7 @@ private:
     Access access = Access::Closed;
     bool usesLog = false;
     bool syncIsFull = false;
+    std::vector<std::string> droppedRows;  // keys of rows the last read could not hold
 };
 
 }  // namespace Engine

@@ -120,6 +120,9 @@ void StoreWriter::WriteWaiting() {
     awaitingMerge = false;
     file->Write(waiting, written);
     sayWhenSaved = sayWhenSaved || written.reopened;
+    if (!written.note.empty()) {
+        Tell(written.note);
+    }
     if (written.valuesRead) {
         awaitingMerge = true;
         std::lock_guard lock(mutex);
