@@ -22,6 +22,11 @@ using Engine::StoreValue;
 
 const int32_t* AsInt(const StoreValue& value) { return std::get_if<int32_t>(&value); }
 
+// Made in place: a moved variant's string half would be read as uninitialized by some checks.
+std::optional<StoreValue> IntValue(int32_t value) {
+    return std::optional<StoreValue>(std::in_place, std::in_place_type<int32_t>, value);
+}
+
 // What the run earned and spent, added to the balance the file holds. Without the balance the
 // run started from there is no telling what it added.
 std::optional<StoreValue> AddTheRunsChange(const StoreMergeCase& merge) {
@@ -35,7 +40,7 @@ std::optional<StoreValue> AddTheRunsChange(const StoreMergeCase& merge) {
         return merge.thisRun;  // a balance that is not a number reads as none
     }
     long long balance = static_cast<long long>(*stored) + *run - *startedFrom;
-    return StoreValue{static_cast<int32_t>(std::clamp<long long>(balance, INT32_MIN, INT32_MAX))};
+    return IntValue(static_cast<int32_t>(std::clamp<long long>(balance, INT32_MIN, INT32_MAX)));
 }
 
 // A checkpoint passed or a character bought in either run stays.
@@ -45,7 +50,7 @@ std::optional<StoreValue> KeepTheHigher(const StoreMergeCase& merge) {
     if (stored == nullptr || run == nullptr) {
         return stored == nullptr ? merge.thisRun : merge.stored;
     }
-    return StoreValue{std::max(*stored, *run)};
+    return IntValue(std::max(*stored, *run));
 }
 
 // A choice the player made in this run.

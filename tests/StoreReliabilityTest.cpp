@@ -280,12 +280,14 @@ std::optional<StoreValue> AddTheRunsChange(const StoreMergeCase& merge) {
     if (merge.startedFrom == nullptr) {
         return std::nullopt;
     }
-    return StoreValue{std::get<int32_t>(merge.stored) + std::get<int32_t>(merge.thisRun) -
-                      std::get<int32_t>(*merge.startedFrom)};
+    return std::optional<StoreValue>(std::in_place, std::in_place_type<int32_t>,
+                                     std::get<int32_t>(merge.stored) + std::get<int32_t>(merge.thisRun) -
+                                         std::get<int32_t>(*merge.startedFrom));
 }
 
 std::optional<StoreValue> KeepTheHigher(const StoreMergeCase& merge) {
-    return StoreValue{std::max(std::get<int32_t>(merge.stored), std::get<int32_t>(merge.thisRun))};
+    return std::optional<StoreValue>(std::in_place, std::in_place_type<int32_t>,
+                                     std::max(std::get<int32_t>(merge.stored), std::get<int32_t>(merge.thisRun)));
 }
 
 std::optional<StoreValue> KeepThisRuns(const StoreMergeCase& merge) { return merge.thisRun; }
