@@ -151,13 +151,10 @@ TEST(SavedProgressTest, AGameThatFindsItsStoreLockedKeepsTheStoredProgressAndAdd
                                                                         << game.Err();
     // The run plays a few levels from level 1 and collects a few dozen coins, which go on top of
     // the stored ones, whether the file was read during the run or only by its last save.
-    std::optional<int> balance = SummaryInt(game.Out(), "coins");
-    ASSERT_TRUE(balance.has_value()) << game.Out();
-    std::optional<Value> coins = Stored(data, "ZARVO_COINS");
-    ASSERT_TRUE(coins && std::holds_alternative<int32_t>(*coins));
-    EXPECT_GT(std::get<int32_t>(*coins), 136) << game.Err();
-    EXPECT_TRUE(std::get<int32_t>(*coins) == *balance || std::get<int32_t>(*coins) == 136 + *balance)
-        << std::get<int32_t>(*coins) << " stored, " << *balance << " in the wallet at the end";
+    std::optional<int> collected = SummaryInt(game.Out(), "coinsCollected");
+    ASSERT_TRUE(collected.has_value()) << game.Out();
+    EXPECT_GT(*collected, 0);
+    EXPECT_EQ(Stored(data, "ZARVO_COINS"), Value{136 + *collected}) << game.Err();
     std::optional<Value> checkpoint = Stored(data, "MaxPassedLevel");
     ASSERT_TRUE(checkpoint && std::holds_alternative<int32_t>(*checkpoint));
     EXPECT_GE(std::get<int32_t>(*checkpoint), 31) << game.Err();
