@@ -224,6 +224,41 @@ TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom)
     EXPECT_FALSE(HasMovedAsideFile(folder));
 }
 
+// The disk fills up during the run: the schedule alone, with no explicit flush, saves once there
+// is room again.
+TEST(StoreReliabilityTest, ADiskThatFillsDuringTheRunIsSavedOnTheScheduleOnceThereIsRoom) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.File("store.db");
+    MakeStoreWithCheckpoint(path);
+    ChildOutcome outcome = RunInChild([&] {
+        KeyValueStore store(path);
+        store.SetInt(CheckpointKey, StoredCheckpoint + 1);
+        store.Flush();
+        store.WaitForWriter();
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit tight = original;
+        tight.rlim_cur = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &tight) != 0) {
+            return SetupFailed;
+        }
+        store.SetString("big", std::string(1 << 20, 'z'));
+        double now = 0;
+        TickFor(store, now, 3.0);
+        if (!store.HasUnflushedChanges()) {
+            return SavedWhenItCannot;
+        }
+        setrlimit(RLIMIT_FSIZE, &original);
+        TickFor(store, now, 1.5);
+        return store.HasUnflushedChanges() ? NotSavedOnceItCan : Passed;
+    });
+    ASSERT_EQ(outcome.exitCode, Passed) << outcome.stderrText;
+    EXPECT_EQ(ReadFromFile(path, CheckpointKey), Value{StoredCheckpoint + 1});
+    EXPECT_EQ(ReadFromFile(path, "big"), Value{std::string(1 << 20, 'z')});
+}
+
 // Another process holds a lock until it is killed; the marker says the lock is taken.
 void HoldLock(const std::string& path, const char* sql, int progressFd) {
     sqlite3* db = nullptr;
