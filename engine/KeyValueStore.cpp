@@ -72,7 +72,9 @@ int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const Slot* slot = Find(key);
     if (slot == nullptr) {
-        NoteDefaultShown(key, std::string(defaultValue));
+        if (readAgainPending) {
+            NoteDefaultShown(key, std::string(defaultValue));
+        }
         return std::string(defaultValue);
     }
     if (const auto* value = std::get_if<std::string>(&slot->value)) {
