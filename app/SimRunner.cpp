@@ -240,12 +240,8 @@ public:
     }
 
     void OnStateChanged(GameState state, uint64_t frame) {
-        // The wallet has read the stored balance by the first play.
-        if (state == GameState::Playing && !walletSeen) {
-            if (ZarvoGames::CoinManager* wallet = ZarvoGames::CoinManager::Instance()) {
-                walletSeen = true;
-                coinsAtStart = wallet->Coins();
-            }
+        if (state == GameState::Playing) {
+            playStarted = true;
         }
         if (state == GameState::PassLevel) {
             SimReport::AppendRecent(report.bot.passedLevels, GameManager::CurrentLevel(), report.earlier.passedLevels);
@@ -259,9 +255,7 @@ public:
     }
 
     void Finish() {
-        if (ZarvoGames::CoinManager* wallet = ZarvoGames::CoinManager::Instance()) {
-            report.bot.coinsCollected = wallet->Coins() - coinsAtStart;
-        }
+        report.bot.coinsCollected = coinsCollected;
         report.bot.swipes = bot.Swipes();
         report.bot.mistakes = bot.Mistakes();
     }
@@ -270,8 +264,13 @@ private:
     Bot::AutoplayBot bot;
     SimReport& report;
     bool gameOverAnnounced = false;
-    bool walletSeen = false;
-    int coinsAtStart = 0;
+    bool playStarted = false;
+    // Each coin the ball collects is one change of the wallet; a balance the wallet takes from a
+    // store read late is none.
+    int coinsCollected = 0;
+    Engine::Subscription countingCoins = ZarvoGames::CoinManager::CoinsUpdated().Subscribe([this](int) {
+        coinsCollected += playStarted ? 1 : 0;
+    });
 };
 
 Engine::AdShowScript ShowScript(const SimAdNetwork& network, Engine::AdShowEnd end) {

@@ -24,14 +24,19 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string filePath, StoreWriting writing) : filePath(std::move(filePath)) {
+KeyValueStore::KeyValueStore(std::string filePath, Saving saving, StoreWriting writing)
+    : filePath(std::move(filePath)), savesOff(saving == Saving::Off) {
     auto file = std::make_unique<StoreFile>(this->filePath);
-    StoreFile::Opened opened = file->Open();
+    StoreFile::Opened opened = savesOff ? file->Read() : file->Open();
     for (const std::string& note : opened.notes) {
         Log::Warn("%s", note.c_str());
     }
+    readAgainPending = opened.access == StoreFile::Access::Closed || opened.access == StoreFile::Access::ReadOnly;
     for (auto& [key, value] : opened.values) {
-        slots.emplace(key, Slot{std::move(value), static_cast<uint32_t>(slots.size())});
+        Slot& slot = slots.emplace(key, Slot{std::move(value), static_cast<uint32_t>(slots.size())}).first->second;
+        if (readAgainPending) {
+            slot.readFromFile = slot.value;
+        }
     }
     // Room for the keys a game adds in play too, so that its first flushes allocate nothing.
     size_t keyRoom = slots.size() + KeyHeadroom;
@@ -40,7 +45,11 @@ KeyValueStore::KeyValueStore(std::string filePath, StoreWriting writing) : fileP
 }
 
 KeyValueStore::~KeyValueStore() {
+    valuesAdopted = nullptr;  // whoever kept copies has gone by now
     HandOver(true);
+    // The last write may have read the file at last; the combined values still go in.
+    writer->Drain();
+    ReadWriterNews();
     writer->Stop();
     ReadWriterNews();
 }
@@ -50,6 +59,7 @@ bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nul
 int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const {
     const Slot* slot = Find(key);
     if (slot == nullptr) {
+        NoteDefaultShown(key, defaultValue);
         return defaultValue;
     }
     if (const auto* value = std::get_if<int32_t>(&slot->value)) {
@@ -62,6 +72,9 @@ int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const Slot* slot = Find(key);
     if (slot == nullptr) {
+        if (readAgainPending) {
+            NoteDefaultShown(key, std::string(defaultValue));
+        }
         return std::string(defaultValue);
     }
     if (const auto* value = std::get_if<std::string>(&slot->value)) {
@@ -78,6 +91,8 @@ void KeyValueStore::ReadString(std::string_view key, std::string& out, std::stri
             return;
         }
         ReportTypeMismatch(key, *slot, "a string");
+    } else if (readAgainPending) {
+        NoteDefaultShown(key, std::string(defaultValue));
     }
     out.assign(defaultValue);
 }
@@ -109,6 +124,8 @@ void KeyValueStore::DeleteAll() {
     }
     dirtyCount = 0;
     deleteAllPending = true;
+    // Whatever the file is found to hold later, the run meant it gone.
+    deletedAllSinceRead = readAgainPending;
 }
 
 void KeyValueStore::Flush() {
@@ -142,12 +159,23 @@ void KeyValueStore::Tick(double realTimeSeconds) {
     HandOver(false);
 }
 
-bool KeyValueStore::HasUnflushedChanges() const { return NeedsAFlush(); }
+bool KeyValueStore::HasUnflushedChanges() const { return savesOff ? dirtyCount > 0 || deleteAllPending : NeedsAFlush(); }
 
 void KeyValueStore::WaitForWriter() {
     writer->Drain();
-    ReadWriterNews();
+    if (ReadWriterNews()) {
+        writer->Drain();
+        ReadWriterNews();
+    }
 }
+
+void KeyValueStore::SetMergeRule(std::string_view key, StoreMergeRule rule) {
+    mergeRules.insert_or_assign(std::string(key), rule);
+}
+
+void KeyValueStore::SetMergeRuleForOtherKeys(StoreMergeRule rule) { otherKeysRule = rule; }
+
+void KeyValueStore::SetValuesAdoptedHandler(std::function<void()> handler) { valuesAdopted = std::move(handler); }
 
 const std::string& KeyValueStore::FilePath() const { return filePath; }
 
@@ -179,7 +207,10 @@ const KeyValueStore::Slot* KeyValueStore::Find(std::string_view key) const {
 void KeyValueStore::Store(std::string_view key, StoreValue value) {
     auto found = slots.find(key);
     if (found == slots.end()) {
-        slots.emplace(std::string(key), Slot{std::move(value), static_cast<uint32_t>(slots.size()), true, true});
+        Slot slot{std::move(value), static_cast<uint32_t>(slots.size())};
+        slot.dirty = true;
+        slot.changedSinceRead = true;
+        slots.emplace(std::string(key), std::move(slot));
         ++dirtyCount;
         return;
     }
@@ -194,6 +225,7 @@ void KeyValueStore::Store(std::string_view key, StoreValue value) {
 
 void KeyValueStore::MarkDirty(Slot& slot) {
     slot.typeMismatchReported = false;
+    slot.changedSinceRead = true;
     if (!slot.dirty) {
         slot.dirty = true;
         ++dirtyCount;
@@ -201,10 +233,12 @@ void KeyValueStore::MarkDirty(Slot& slot) {
 }
 
 // In-flight writes are the writer's to finish; only new changes and failed writes need a flush.
-bool KeyValueStore::NeedsAFlush() const { return dirtyCount > 0 || deleteAllPending || writer->Failed(); }
+bool KeyValueStore::NeedsAFlush() const {
+    return !savesOff && (dirtyCount > 0 || deleteAllPending || writer->Failed());
+}
 
 void KeyValueStore::HandOver(bool fullSync) {
-    if (dirtyCount == 0 && !deleteAllPending && !writer->HasWork()) {
+    if (savesOff || (dirtyCount == 0 && !deleteAllPending && !mergedPending && !writer->HasWork())) {
         return;
     }
     // The batches take turns here, so each is sized for every key the store has ever seen; only a
@@ -212,6 +246,8 @@ void KeyValueStore::HandOver(bool fullSync) {
     outgoing.changes.Reserve(slots.size());
     outgoing.deleteAll = deleteAllPending;
     outgoing.fullSync = fullSync;
+    outgoing.merged = mergedPending;
+    mergedPending = false;
     for (auto& [key, slot] : slots) {
         if (slot.dirty) {
             outgoing.changes.Set(slot.id, key, slot.value);
@@ -223,25 +259,94 @@ void KeyValueStore::HandOver(bool fullSync) {
     writer->Hand(outgoing);
 }
 
-void KeyValueStore::ReadWriterNews() {
+bool KeyValueStore::ReadWriterNews() {
     if (!writer->HasNews()) {
-        return;
+        return false;
     }
     StoreWriter::News news;
     writer->TakeNews(news);
     for (const std::string& line : news.lines) {
         Log::Warn("%s", line.c_str());
     }
-    // Values of a file that could not be read at start; what the game set meanwhile wins.
-    if (news.hasValuesFound && !deleteAllPending) {
-        for (auto& [key, value] : news.valuesFound) {
-            auto found = slots.try_emplace(key, Slot{StoreValue{}, static_cast<uint32_t>(slots.size()), false}).first;
-            if (!found->second.present) {
-                found->second.value = std::move(value);
-                found->second.present = true;
-            }
-        }
+    if (news.hasValuesFound) {
+        Adopt(std::move(news.valuesFound));
     }
+    return news.hasValuesFound;
+}
+
+void KeyValueStore::NoteDefaultShown(std::string_view key, StoreValue defaultValue) const {
+    if (readAgainPending && defaultsShown.find(key) == defaultsShown.end()) {
+        defaultsShown.emplace(std::string(key), std::move(defaultValue));
+    }
+}
+
+// The file as it is now, with this run's changes combined into it; the writer waits for the
+// combined values before it writes again.
+void KeyValueStore::Adopt(StoreValues found) {
+    std::string uncombined;
+    if (deletedAllSinceRead) {
+        found.clear();
+    }
+    for (auto& [key, slot] : slots) {
+        auto stored = found.find(key);
+        if (!slot.changedSinceRead) {
+            slot.present = stored != found.end();
+            if (slot.present) {
+                slot.value = stored->second;
+            }
+        } else if (stored != found.end() && !Combine(key, slot, stored->second)) {
+            uncombined += (uncombined.empty() ? "'" : ", '") + OneLine(key) + "'";
+        }
+        if (slot.changedSinceRead) {
+            MarkDirty(slot);  // handed again, combined
+            slot.changedSinceRead = false;
+        }
+        slot.readFromFile.reset();
+        found.erase(key);
+    }
+    for (auto& [key, value] : found) {
+        slots.emplace(key, Slot{std::move(value), static_cast<uint32_t>(slots.size())});
+    }
+    defaultsShown.clear();
+    readAgainPending = false;
+    deletedAllSinceRead = false;
+    if (!uncombined.empty()) {
+        TurnSavesOff("this run changed " + uncombined + " before the file could be read, and the change cannot be " +
+                     "combined with the value it holds");
+    } else {
+        mergedPending = true;
+        handedAt = lastTick;
+        HandOver(false);
+    }
+    if (valuesAdopted) {
+        valuesAdopted();
+    }
+}
+
+bool KeyValueStore::Combine(const std::string& key, Slot& slot, const StoreValue& stored) {
+    const StoreValue* startedFrom = slot.readFromFile ? &*slot.readFromFile : nullptr;
+    if (startedFrom == nullptr) {
+        auto shown = defaultsShown.find(key);
+        startedFrom = shown != defaultsShown.end() ? &shown->second : nullptr;
+    }
+    // The file still holds what the change started from, or already what it made: it stands.
+    if ((startedFrom != nullptr && *startedFrom == stored) || slot.value == stored) {
+        return true;
+    }
+    auto own = mergeRules.find(key);
+    StoreMergeRule rule = own != mergeRules.end() ? own->second : otherKeysRule;
+    std::optional<StoreValue> combined = rule != nullptr ? rule({key, stored, slot.value, startedFrom}) : std::nullopt;
+    if (!combined) {
+        return false;
+    }
+    slot.value = std::move(*combined);
+    return true;
+}
+
+void KeyValueStore::TurnSavesOff(const std::string& reason) {
+    savesOff = true;
+    writer->StopSaving();
+    Log::Warn("store '%s': %s; this run keeps saves off", filePath.c_str(), reason.c_str());
 }
 
 void KeyValueStore::ReportTypeMismatch(std::string_view key, const Slot& slot, const char* wanted) const {

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "engine/StoreFile.h"
 #include "engine/StoreWriting.h"
+#include "engine/StoreMerge.h"
 
 namespace Engine {
 
@@ -26,8 +29,17 @@ class StoreWriter;
 // values and the store runs on them with saves off, retrying on its schedule; a file that cannot be
 // read at all (locked, folder missing) starts empty and is read when it can be. A path that is not a
 // regular file is never touched. Each case reports one line.
+//
+// Nothing is written over values the store has not read: when the file is opened for writing only
+// during the run, what it holds is read first and the run's changes are combined with it by the
+// keys' merge rules before anything is written; a changed key without a rule keeps saves off.
 class KeyValueStore {
 public:
+    enum class Saving {
+        On,
+        Off,  // the file is read and never written (another process owns it)
+    };
+
     struct Entry {
         std::string key;
         bool isInt;
@@ -39,7 +51,9 @@ public:
 
     // The writing is the build's (a thread of its own where there are threads) unless a test
     // asks for the other.
-    explicit KeyValueStore(std::string filePath, StoreWriting writing = DefaultStoreWriting);
+    explicit KeyValueStore(std::string filePath, Saving saving = Saving::On,
+                           StoreWriting writing = DefaultStoreWriting);
+    KeyValueStore(std::string filePath, StoreWriting writing) : KeyValueStore(std::move(filePath), Saving::On, writing) {}
     // Hands over what is left with a full sync and waits for the writer to finish.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -70,6 +84,17 @@ public:
     // For quitting and tests; a frame never calls it.
     void WaitForWriter();
 
+    // How a key this run changed meets the value the file holds when it is read only later.
+    void SetMergeRule(std::string_view key, StoreMergeRule rule);
+    // The rule of every key without one of its own.
+    void SetMergeRuleForOtherKeys(StoreMergeRule rule);
+    // Called on the frame thread once values read late are in, so that whoever keeps a copy of
+    // a stored value can read it again.
+    void SetValuesAdoptedHandler(std::function<void()> handler);
+    // True when this run writes nothing: saving was off from the start, or the run's changes
+    // could not be combined with values read late.
+    bool SavesOff() const { return savesOff; }
+
     const std::string& FilePath() const;
     std::vector<Entry> Entries() const;  // sorted by key
 
@@ -83,15 +108,23 @@ private:
         uint32_t id = 0;
         bool present = true;
         bool dirty = false;
+        // Set by this run since the file was last read, so combined with it if read again.
+        bool changedSinceRead = false;
+        std::optional<StoreValue> readFromFile{};  // the file's value when last read
         mutable bool typeMismatchReported = false;
     };
 
     const Slot* Find(std::string_view key) const;
+    void NoteDefaultShown(std::string_view key, StoreValue defaultValue) const;
+    void Adopt(StoreValues found);
+    bool Combine(const std::string& key, Slot& slot, const StoreValue& stored);
+    void TurnSavesOff(const std::string& reason);
     void Store(std::string_view key, StoreValue value);
     void MarkDirty(Slot& slot);
     void HandOver(bool fullSync);
     bool NeedsAFlush() const;
-    void ReadWriterNews();
+    // True when it took in values read late.
+    bool ReadWriterNews();
     void ReportTypeMismatch(std::string_view key, const Slot& slot, const char* wanted) const;
 
     std::string filePath;
@@ -100,6 +133,17 @@ private:
     std::unique_ptr<StoreWriter> writer;
     size_t dirtyCount = 0;
     bool deleteAllPending = false;
+    bool deletedAllSinceRead = false;
+    bool savesOff = false;
+    // The file was not opened for writing at the start, so it is read again before a write.
+    bool readAgainPending = false;
+    bool mergedPending = false;  // the next hand-over answers a read with the combined values
+    // Defaults handed out for keys missing while the file may still be read: what a change of
+    // such a key started from.
+    mutable StoreValues defaultsShown;
+    std::map<std::string, StoreMergeRule, std::less<>> mergeRules;
+    StoreMergeRule otherKeysRule = nullptr;
+    std::function<void()> valuesAdopted;
     std::optional<double> dirtySince;
     std::optional<double> lastTick;
     std::optional<double> handedAt;

@@ -7,6 +7,7 @@
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/DataFolder.h"
+#include "engine/FolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/PlatformServices.h"
@@ -43,7 +44,13 @@ Runtime::Runtime(Settings settings)
     current = this;
     EnsureFolder(dataFolder);
     Random::Seed(settings.seed);
-    store = std::make_unique<KeyValueStore>(JoinPath(dataFolder, StoreFileName));
+    // A second process on one folder would save over the first one's progress.
+    folderLock = std::make_unique<FolderLock>(dataFolder);
+    if (!folderLock->Held()) {
+        Log::Warn("data folder '%s': %s; this run keeps saves off", dataFolder.c_str(), folderLock->Problem().c_str());
+    }
+    store = std::make_unique<KeyValueStore>(JoinPath(dataFolder, StoreFileName),
+                                            folderLock->Held() ? KeyValueStore::Saving::On : KeyValueStore::Saving::Off);
     scene = std::make_unique<Scene>(*this);
     components.reserve(2048);
     newComponents.reserve(512);
@@ -58,6 +65,8 @@ Runtime::~Runtime() {
     store->Flush();
     current = nullptr;
 }
+
+bool Runtime::OwnsDataFolder() const { return folderLock->Held(); }
 
 Runtime& Runtime::Current() {
     ENGINE_VERIFY(current != nullptr, "the engine runtime is used before it was created");

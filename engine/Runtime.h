@@ -21,6 +21,7 @@
 namespace Engine {
 
 class KeyValueStore;
+class FolderLock;
 class Camera;
 
 using SceneBuilder = std::function<void(Scene& scene)>;
@@ -70,6 +71,8 @@ public:
     const PointerState& Pointer() const { return input; }
     KeyValueStore& Store() { return *store; }
     const std::string& DataFolder() const { return dataFolder; }
+    // False when another process owns the data folder: this run then keeps saves off.
+    bool OwnsDataFolder() const;
     int ScreenWidth() const { return screenWidth; }
     int ScreenHeight() const { return screenHeight; }
     void SetScreenSize(int width, int height);
@@ -101,6 +104,7 @@ private:
     int screenWidth;
     int screenHeight;
 
+    std::unique_ptr<FolderLock> folderLock;  // let go after the store's last write
     std::unique_ptr<KeyValueStore> store;
     PlatformServices platform;
 

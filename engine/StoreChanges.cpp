@@ -56,14 +56,17 @@ void StoreBatch::TakeFrom(StoreBatch& from) {
     }
     changes.TakeFrom(from.changes);
     fullSync = fullSync || from.fullSync;
+    merged = merged || from.merged;
     from.deleteAll = false;
     from.fullSync = false;
+    from.merged = false;
 }
 
 void StoreBatch::Clear() {
     changes.Clear();
     deleteAll = false;
     fullSync = false;
+    merged = false;
 }
 
 }  // namespace Engine

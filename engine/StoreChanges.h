@@ -53,6 +53,9 @@ struct StoreBatch {
     bool deleteAll = false;
     StoreChanges changes;
     bool fullSync = false;  // an explicit flush; a scheduled one rides on the log's ordering
+    // Carries every key changed since the file was last read, combined with what it held then:
+    // the answer a writer that has just read the file waits for before it writes again.
+    bool merged = false;
 
     bool Empty() const { return !deleteAll && changes.Empty(); }
     // Later changes replace earlier ones and a delete-all drops what came before it; from is

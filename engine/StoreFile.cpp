@@ -187,6 +187,9 @@ StoreFile::Opened StoreFile::Open() {
             opened.access = access;
             opened.notes.push_back("store '" + path + "' cannot be written (" + step.reason +
                                    "); running on its values in memory with saves off until it can be written");
+            if (!droppedRows.empty()) {
+                opened.notes.push_back(DroppedRowsNote(opened.values.size(), {}));
+            }
             return opened;
         }
         if (read.verdict != Verdict::NotAStore) {
@@ -223,7 +226,80 @@ StoreFile::Opened StoreFile::Open() {
         opened.notes.push_back(step.reason);
     }
     access = Access::Writable;
+    if (!droppedRows.empty()) {
+        opened.notes.push_back(ReplaceWithGoodRows(opened.values));
+    }
     opened.access = access;
+    return opened;
+}
+
+std::string StoreFile::DroppedRowsNote(size_t keptCount, const std::string& movedTo) {
+    std::string keys;
+    for (const std::string& key : droppedRows) {
+        std::string shown = key;
+        for (char& c : shown) {
+            c = static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+        }
+        keys += (keys.empty() ? "'" : ", '") + shown + "'";
+    }
+    std::string row = droppedRows.size() == 1 ? "a row" : std::to_string(droppedRows.size()) + " rows";
+    std::string note = "store '" + path + "' held " + row + " it cannot hold (" + keys + "); dropped " +
+                       (droppedRows.size() == 1 ? "it" : "them") + " and kept its other " + std::to_string(keptCount) +
+                       " values";
+    droppedRows.clear();
+    return movedTo.empty() ? note : note + ", moving the old file to '" + movedTo + "'";
+}
+
+// The old file goes aside whole, as a damaged one does, and a fresh one takes the good rows.
+std::string StoreFile::ReplaceWithGoodRows(const StoreValues& values) {
+    Close();
+    std::string movedTo;
+    if (Step moved = MoveAside("rows it cannot hold", movedTo); moved.verdict != Verdict::Ready) {
+        access = Access::Refused;
+        return DroppedRowsNote(values.size(), {}) + " in memory only (" + moved.reason + ")";
+    }
+    StoreValues none;
+    Step fresh = OpenForWriting(none, OpenBusyTimeout());
+    int resultCode = fresh.verdict == Verdict::Ready ? WriteValues(values) : SQLITE_OK;
+    if (fresh.verdict != Verdict::Ready || resultCode != SQLITE_OK) {
+        Close();
+        access = Access::Closed;
+        return DroppedRowsNote(values.size(), movedTo) + "; the new file cannot be written yet";
+    }
+    return DroppedRowsNote(values.size(), movedTo);
+}
+
+int StoreFile::WriteValues(const StoreValues& values) {
+    int resultCode = Run(statements.begin);
+    for (auto entry = values.begin(); resultCode == SQLITE_OK && entry != values.end(); ++entry) {
+        resultCode = WriteValue(entry->first, entry->second);
+    }
+    resultCode = resultCode == SQLITE_OK ? Run(statements.commit) : resultCode;
+    if (resultCode != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
+        Run(statements.rollback);
+    }
+    return resultCode;
+}
+
+StoreFile::Opened StoreFile::Read() {
+    Opened opened;
+    if (std::string kind = NotRegularFile(path); !kind.empty()) {
+        access = Access::Refused;
+        opened.access = access;
+        opened.notes.push_back("store '" + path + "' is " + kind + ", not a file; keeping its values in memory only");
+        return opened;
+    }
+    access = Access::SavesOff;
+    opened.access = access;
+    if (!PathTaken(path)) {
+        return opened;
+    }
+    if (Step read = OpenForReading(opened.values, false); read.verdict != Verdict::Ready) {
+        opened.values.clear();
+        opened.notes.push_back("cannot read store '" + path + "' (" + read.reason + "); starting empty");
+    } else if (!droppedRows.empty()) {
+        opened.notes.push_back(DroppedRowsNote(opened.values.size(), {}));
+    }
     return opened;
 }
 
@@ -238,9 +314,11 @@ void StoreFile::Write(const StoreBatch& batch, Written& written) {
     written.resultCode = 0;
     written.message.clear();
     written.reopened = false;
+    written.valuesRead = false;
     written.valuesFound.clear();
+    written.note.clear();
     written.accessBefore = access;
-    if (access == Access::Refused) {
+    if (access == Access::Refused || access == Access::SavesOff) {
         written.message = "the store is not a usable file";
         return;
     }
@@ -257,10 +335,20 @@ void StoreFile::Write(const StoreBatch& batch, Written& written) {
             return;
         }
         written.reopened = true;
-        if (written.accessBefore == Access::Closed) {
-            written.valuesFound = std::move(found);
-        }
         access = Access::Writable;
+        if (!droppedRows.empty()) {
+            written.note = ReplaceWithGoodRows(found);
+            if (access != Access::Writable) {
+                written.message = written.note;
+                return;
+            }
+        }
+        // What the file holds now may not be what the batch's values were made from.
+        if (!batch.merged && !batch.deleteAll) {
+            written.valuesRead = true;
+            written.valuesFound = std::move(found);
+            return;
+        }
     }
     ChooseSync(batch.fullSync);
     written.resultCode = WriteChanges(batch);
@@ -439,11 +527,20 @@ StoreFile::Step StoreFile::CheckIntegrity() {
     if (resultCode != SQLITE_OK) {
         return Failure(resultCode);
     }
-    if ((resultCode = sqlite3_step(check.get())) != SQLITE_ROW) {
+    // A row whose value breaks the layout's check is a bad row, which the read drops; anything
+    // else the check finds is damage.
+    std::string damage;
+    while ((resultCode = sqlite3_step(check.get())) == SQLITE_ROW) {
+        std::string verdict = ColumnText(check.get(), 0);
+        if (verdict != "ok" && !verdict.starts_with("CHECK constraint failed in entries") && damage.empty()) {
+            damage = verdict;
+        }
+    }
+    if (resultCode != SQLITE_DONE) {
         return Failure(resultCode);
     }
-    if (std::string verdict = ColumnText(check.get(), 0); verdict != "ok") {
-        return {Verdict::NotAStore, "damaged: " + verdict};
+    if (!damage.empty()) {
+        return {Verdict::NotAStore, "damaged: " + damage};
     }
     return {};
 }
@@ -456,6 +553,7 @@ StoreFile::Step StoreFile::CreateLayout() {
 }
 
 StoreFile::Step StoreFile::LoadEntries(StoreValues& values) {
+    droppedRows.clear();
     int resultCode = SQLITE_OK;
     StatementPtr query = PrepareOnce(db, "SELECT key, value FROM entries", resultCode);
     if (resultCode != SQLITE_OK) {
@@ -466,7 +564,9 @@ StoreFile::Step StoreFile::LoadEntries(StoreValues& values) {
         sqlite3_int64 number = sqlite3_column_int64(query.get(), 1);
         bool isInt = valueType == SQLITE_INTEGER && number >= INT32_MIN && number <= INT32_MAX;
         if (sqlite3_column_type(query.get(), 0) != SQLITE_TEXT || !(isInt || valueType == SQLITE_TEXT)) {
-            return {Verdict::NotAStore, "a row holds a value the store cannot hold"};
+            // One bad row (a real number, bytes) costs that row, not the store.
+            droppedRows.push_back(ColumnText(query.get(), 0));
+            continue;
         }
         StoreValue value = isInt ? StoreValue{static_cast<int32_t>(number)} : StoreValue{ColumnText(query.get(), 1)};
         values.insert_or_assign(ColumnText(query.get(), 0), std::move(value));

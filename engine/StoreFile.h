@@ -21,6 +21,7 @@ public:
         ReadOnly,  // values read, saves off until a later Write can open it for writing
         Closed,    // nothing read (locked or unreachable); a later Write retries the whole open
         Refused,   // not a regular file: never touched
+        SavesOff,  // read for a run that never writes it
     };
 
     struct Opened {
@@ -35,7 +36,11 @@ public:
         std::string message;
         bool reopened = false;
         Access accessBefore = Access::Writable;
-        StoreValues valuesFound;  // when a Closed file was read for the first time
+        // The file was opened for writing and read instead of written: its values, for the store
+        // to combine its changes with before they go over them (a merged batch).
+        bool valuesRead = false;
+        StoreValues valuesFound;
+        std::string note;  // a line to report even though nothing failed
     };
 
     explicit StoreFile(std::string path);
@@ -46,7 +51,12 @@ public:
     // Opens or creates the file and reads it; a file that is not a store is moved aside and an
     // empty store starts in its place.
     Opened Open();
-    // Writes the batch in one transaction, first opening the file for writing if it was not.
+    // Reads the file under its locks and never writes it, for a run that keeps saves off; a
+    // missing file reads as empty.
+    Opened Read();
+    // Writes the batch in one transaction. A file not yet open for writing is opened and read
+    // first, and then only written by a merged batch or one that deletes everything: the values
+    // it held are handed back, so that no change goes over values the store has not seen.
     void Write(const StoreBatch& batch, Written& written);
     // Writes the log's first frame now, so that its one-time syncs (the log's header and the
     // folder it was created in) are not paid by the first batch. Does nothing to a file that is
@@ -83,6 +93,9 @@ private:
     Step CheckIntegrity();
     Step CreateLayout();
     Step LoadEntries(StoreValues& values);
+    std::string DroppedRowsNote(size_t keptCount, const std::string& movedTo);
+    std::string ReplaceWithGoodRows(const StoreValues& values);
+    int WriteValues(const StoreValues& values);
     Step ConfigureJournal();
     std::string SwitchToTheLog();
     Step PrepareStatements();
@@ -99,6 +112,7 @@ private:
     Access access = Access::Closed;
     bool usesLog = false;
     bool syncIsFull = false;
+    std::vector<std::string> droppedRows;  // keys of rows the last read could not hold
 };
 
 }  // namespace Engine

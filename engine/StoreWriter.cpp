@@ -72,6 +72,20 @@ void StoreWriter::Stop() {
 #endif
 }
 
+void StoreWriter::StopSaving() {
+    {
+        std::lock_guard lock(mutex);
+        savingStopped.store(true, std::memory_order_release);
+        incoming.Clear();
+        ++handed;
+    }
+    if (writing == StoreWriting::OnCaller) {
+        Turn(false);
+        return;
+    }
+    wake.notify_one();
+}
+
 #if ENGINE_STORE_WRITER_THREADS
 // Waking the writer must not push the frame thread off its core: a batch-class thread yields
 // to the others on wake-up. Where the class is missing the writer just runs at normal priority.
@@ -121,7 +135,7 @@ bool StoreWriter::Turn(bool waitForWork) {
     }
     tried.notify_all();
     if (last) {
-        if (!waiting.Empty()) {
+        if (!waiting.Empty() && !savingStopped.load(std::memory_order_acquire)) {
             Tell("store '" + file->Path() + "' could not save its last " +
                  std::to_string(waiting.changes.Size() + (waiting.deleteAll ? 1 : 0)) + " changes before quitting");
         }
@@ -131,20 +145,33 @@ bool StoreWriter::Turn(bool waitForWork) {
 }
 
 void StoreWriter::WriteWaiting() {
-    if (waiting.Empty()) {
+    if (savingStopped.load(std::memory_order_acquire)) {
+        waiting.Clear();
         return;
     }
+    // Until the store has combined its changes with what the file was found to hold, the ones
+    // waiting were made without knowing it, so they stay unwritten.
+    if (waiting.Empty() || (awaitingMerge && !waiting.merged)) {
+        return;
+    }
+    awaitingMerge = false;
     file->Write(waiting, written);
-    // After a delete-all the file's old values are gone in the same transaction.
-    if (written.reopened && written.accessBefore == StoreFile::Access::Closed && !waiting.deleteAll) {
+    sayWhenSaved = sayWhenSaved || written.reopened;
+    if (!written.note.empty()) {
+        Tell(written.note);
+    }
+    if (written.valuesRead) {
+        awaitingMerge = true;
         std::lock_guard lock(mutex);
         news.valuesFound = std::move(written.valuesFound);
         news.hasValuesFound = true;
         hasNews.store(true, std::memory_order_release);
+        return;
     }
     if (written.ok) {
-        if (written.reopened) {
-            Tell("store '" + file->Path() + "' can be written again; saving");
+        if (sayWhenSaved) {
+            sayWhenSaved = false;
+            Tell("store '" + file->Path() + "' can be written again; saving this run's changes combined with its values");
         }
         waiting.Clear();
         reportedErrors.reset();

@@ -25,7 +25,9 @@ public:
     // What the writer has to tell the frame thread, which alone may report or touch the cache.
     struct News {
         std::vector<std::string> lines;
-        StoreValues valuesFound;  // read from a file that could not be read at start
+        // Read from a file opened for writing only now; nothing more is written until a merged
+        // batch comes back.
+        StoreValues valuesFound;
         bool hasValuesFound = false;
     };
 
@@ -51,6 +53,8 @@ public:
     void Drain();
     // Stops the thread after a last try; what is then still unwritten is lost with the process.
     void Stop();
+    // Drops what waits and writes nothing more: the run keeps saves off from now on.
+    void StopSaving();
 
     StoreWriting Writing() const { return writing; }
 
@@ -80,7 +84,11 @@ private:
     std::atomic<bool> hasWork{false};
     std::atomic<bool> hasNews{false};
     std::atomic<bool> failed{false};
-    std::bitset<256> reportedErrors;  // writer thread only
+    std::atomic<bool> savingStopped{false};
+    // Writer thread only.
+    std::bitset<256> reportedErrors;
+    bool awaitingMerge = false;  // the file was read; only a merged batch may be written now
+    bool sayWhenSaved = false;   // the file became writable; the first save says so
 #if ENGINE_STORE_WRITER_THREADS
     std::thread thread;
 #endif

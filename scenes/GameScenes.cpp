@@ -5,6 +5,7 @@
 
 #include "engine/Runtime.h"
 #include "flow/GameNames.h"
+#include "services/StoreMergeRules.h"
 #include "scenes/CharacterScene.h"
 #include "scenes/GameplayScene.h"
 
@@ -26,6 +27,7 @@ void RegisterGameScenes(Engine::Runtime& runtime) {
     for (const GameScene& scene : gameScenes) {
         runtime.RegisterScene(scene.name, scene.build);
     }
+    RegisterStoreMergeRules(runtime.Store());
 }
 
 bool IsGameScene(std::string_view sceneName) {

@@ -7,7 +7,8 @@ namespace Engine {
 class Runtime;
 }
 
-// Registers the builders of the game's scenes, "Gameplay" and "Character".
+// Registers the builders of the game's scenes, "Gameplay" and "Character", and the stored keys'
+// merge rules with the runtime's store.
 void RegisterGameScenes(Engine::Runtime& runtime);
 
 // Whether RegisterGameScenes registers a scene by that name, so a tool can refuse a wrong name

@@ -12,7 +12,9 @@ void SoundManager::ResetStatics() {
     musicStatusChanged.Reset();
 }
 
-void SoundManager::OnFirstFrame() { SetMute(IsMuted()); }
+void SoundManager::OnFirstFrame() { ApplyMuteSwitch(); }
+
+void SoundManager::ApplyMuteSwitch() { SetMute(IsMuted()); }
 
 Engine::AudioPlayer& SoundManager::Player() {
     if (audioSource == nullptr) {

@@ -49,6 +49,8 @@ public:
 
     bool IsMuted() const;
     bool IsMusicOff() const;
+    // Puts the stored mute switch on the audio, as at the start; for a switch stored meanwhile.
+    void ApplyMuteSwitch();
     void ToggleMute();
     void ToggleMusic();
 

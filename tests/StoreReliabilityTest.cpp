@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -230,6 +231,41 @@ TEST_P(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoo
     EXPECT_FALSE(HasMovedAsideFile(folder));
 }
 
+// The disk fills up during the run: the schedule alone, with no explicit flush, saves once there
+// is room again.
+TEST(StoreReliabilityTest, ADiskThatFillsDuringTheRunIsSavedOnTheScheduleOnceThereIsRoom) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.File("store.db");
+    MakeStoreWithCheckpoint(path);
+    ChildOutcome outcome = RunInChild([&] {
+        KeyValueStore store(path);
+        store.SetInt(CheckpointKey, StoredCheckpoint + 1);
+        store.Flush();
+        store.WaitForWriter();
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        getrlimit(RLIMIT_FSIZE, &original);
+        rlimit tight = original;
+        tight.rlim_cur = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &tight) != 0) {
+            return SetupFailed;
+        }
+        store.SetString("big", std::string(1 << 20, 'z'));
+        double now = 0;
+        TickFor(store, now, 3.0);
+        if (!store.HasUnflushedChanges()) {
+            return SavedWhenItCannot;
+        }
+        setrlimit(RLIMIT_FSIZE, &original);
+        TickFor(store, now, 1.5);
+        return store.HasUnflushedChanges() ? NotSavedOnceItCan : Passed;
+    });
+    ASSERT_EQ(outcome.exitCode, Passed) << outcome.stderrText;
+    EXPECT_EQ(ReadFromFile(path, CheckpointKey), Value{StoredCheckpoint + 1});
+    EXPECT_EQ(ReadFromFile(path, "big"), Value{std::string(1 << 20, 'z')});
+}
+
 // Another process holds a lock until it is killed; the marker says the lock is taken.
 void HoldLock(const std::string& path, const char* sql, int progressFd) {
     sqlite3* db = nullptr;
@@ -280,6 +316,103 @@ TEST_P(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeM
         EXPECT_EQ(ReadFromFile(path, "coins"), Value{41});
         EXPECT_FALSE(HasMovedAsideFile(folder));
     }
+}
+
+std::optional<StoreValue> AddTheRunsChange(const StoreMergeCase& merge) {
+    if (merge.startedFrom == nullptr) {
+        return std::nullopt;
+    }
+    return std::optional<StoreValue>(std::in_place, std::in_place_type<int32_t>,
+                                     std::get<int32_t>(merge.stored) + std::get<int32_t>(merge.thisRun) -
+                                         std::get<int32_t>(*merge.startedFrom));
+}
+
+std::optional<StoreValue> KeepTheHigher(const StoreMergeCase& merge) {
+    return std::optional<StoreValue>(std::in_place, std::in_place_type<int32_t>,
+                                     std::max(std::get<int32_t>(merge.stored), std::get<int32_t>(merge.thisRun)));
+}
+
+std::optional<StoreValue> KeepThisRuns(const StoreMergeCase& merge) { return merge.thisRun; }
+
+constexpr const char* UnreadableLockSql =
+    "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM entries";
+
+// A file that could not be read at the start holds values the run never saw: the run's changes
+// are combined with them by each key's rule, and nothing of the run goes over them unread.
+TEST(StoreReliabilityTest, ChangesMadeBeforeALockedFileCouldBeReadAreCombinedWithWhatItHolds) {
+    TempFolder folder;
+    const std::string path = folder.File("store.db");
+    {
+        KeyValueStore store(path);
+        store.SetInt(CheckpointKey, 31);
+        store.SetInt("coins", 136);
+        store.SetInt("music", 1);
+        store.SetString("name", "Ada");
+    }
+    auto holder = std::make_unique<KillableChild>([&](int fd) { HoldLock(path, UnreadableLockSql, fd); });
+    ASSERT_EQ(holder->NextMarker(), 1);
+
+    LogCapture capture;
+    auto store = std::make_unique<KeyValueStore>(path);
+    store->SetMergeRule("coins", AddTheRunsChange);
+    store->SetMergeRule(CheckpointKey, KeepTheHigher);
+    store->SetMergeRule("music", KeepThisRuns);
+    int adopted = 0;
+    store->SetValuesAdoptedHandler([&] { ++adopted; });
+    ASSERT_FALSE(store->HasKey("coins"));
+    store->SetInt("coins", store->GetInt("coins", 0) + 18);  // started from the default it was shown
+    store->SetInt(CheckpointKey, 3);
+    store->SetInt("music", 0);
+    store->SetInt("new", 5);
+    double now = 0;
+    TickFor(*store, now, 2.0);
+    EXPECT_TRUE(store->HasUnflushedChanges());
+
+    holder.reset();
+    TickFor(*store, now, 1.5);
+    EXPECT_FALSE(store->HasUnflushedChanges());
+    EXPECT_EQ(adopted, 1);
+    struct Expected {
+        const char* key;
+        Value value;
+    };
+    const Expected expected[] = {
+        {CheckpointKey, 31}, {"coins", 154}, {"music", 0}, {"name", std::string("Ada")}, {"new", 5}};
+    for (const Expected& entry : expected) {
+        SCOPED_TRACE(entry.key);
+        EXPECT_EQ(Testing::Read(*store, entry.key), entry.value);
+        EXPECT_EQ(ReadFromFile(path, entry.key), entry.value);
+    }
+    store.reset();
+    EXPECT_EQ(capture.Lines().size(), 2u) << "the locked start and the first save: " << capture.Text();
+    EXPECT_FALSE(HasMovedAsideFile(folder));
+}
+
+TEST(StoreReliabilityTest, AChangeNoRuleCanCombineKeepsSavesOffAndTheFileAsItWas) {
+    TempFolder folder;
+    const std::string path = folder.File("store.db");
+    MakeStoreWithCheckpoint(path);
+    auto holder = std::make_unique<KillableChild>([&](int fd) { HoldLock(path, UnreadableLockSql, fd); });
+    ASSERT_EQ(holder->NextMarker(), 1);
+    LogCapture capture;
+    {
+        KeyValueStore store(path);
+        store.SetMergeRule(CheckpointKey, KeepTheHigher);
+        store.SetString("name", "Bob");  // no rule says how a name combines
+        store.SetInt(CheckpointKey, 3);
+        double now = 0;
+        TickFor(store, now, 1.0);
+        holder.reset();
+        TickFor(store, now, 2.0);
+        EXPECT_TRUE(store.SavesOff());
+        EXPECT_TRUE(store.HasUnflushedChanges());
+        EXPECT_EQ(store.GetInt(CheckpointKey), StoredCheckpoint);
+    }
+    ASSERT_EQ(capture.Lines().size(), 2u) << capture.Text();
+    EXPECT_NE(capture.Lines()[1].find("'name'"), std::string::npos) << capture.Lines()[1];
+    EXPECT_NE(capture.Lines()[1].find("keeps saves off"), std::string::npos) << capture.Lines()[1];
+    EXPECT_EQ(ReadFromFile(path, "name"), Value{std::string("Ada")});
+    EXPECT_EQ(ReadFromFile(path, CheckpointKey), Value{StoredCheckpoint});
 }
 
 // Both processes wait at a closed pipe, so that their opens start together.

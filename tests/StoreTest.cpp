@@ -455,11 +455,6 @@ std::vector<CorruptCase> CorruptCases() {
              MakeOwnStore(path, 3);
              ExecOnFile(path, "CREATE TABLE extra (x);");
          }},
-        {"our store with a row it cannot hold",
-         [](const std::string& path) {
-             MakeOwnStore(path, 3);
-             ExecOnFile(path, "PRAGMA ignore_check_constraints = ON; INSERT INTO entries VALUES ('real', 1.5);");
-         }},
         {"our store with damaged pages",
          [](const std::string& path) {
              MakeOwnStore(path, 400);
@@ -531,6 +526,51 @@ TEST_P(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
         EXPECT_EQ(ReadFromFile(path, "fresh"), Value{1});
         EXPECT_EQ(reopenCapture.Text(), "");
         EXPECT_EQ(caseFolder.FileNames(), names);
+    }
+}
+
+TEST_P(StoreTest, ARowItCannotHoldIsDroppedAloneAndTheOldFileKeptAside) {
+    struct BadRow {
+        const char* name;
+        const char* sql;
+        const char* key;
+    };
+    const BadRow rows[] = {
+        {"a real number", "INSERT INTO entries VALUES ('real', 1.5)", "real"},
+        {"bytes", "INSERT INTO entries VALUES ('blob', x'00ff')", "blob"},
+        {"an integer beyond 32 bits", "INSERT INTO entries VALUES ('huge', 4294967296)", "huge"},
+    };
+    for (const BadRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder caseFolder;
+        const std::string path = caseFolder.File("store.db");
+        {
+            KeyValueStore store(path, Writing());
+            store.SetInt("MaxPassedLevel", 31);
+            store.SetString("name", "Ada");
+        }
+        ExecOnFile(path, (std::string("PRAGMA ignore_check_constraints = ON; ") + row.sql).c_str());
+        const std::vector<uint8_t> original = FileBytes(path);
+        {
+            LogCapture capture;
+            KeyValueStore store(path, Writing());
+            EXPECT_EQ(store.GetInt("MaxPassedLevel"), 31);
+            EXPECT_EQ(store.GetString("name"), "Ada");
+            EXPECT_FALSE(store.HasKey(row.key));
+            ASSERT_EQ(capture.Lines().size(), 1u) << capture.Text();
+            EXPECT_NE(capture.Lines()[0].find(std::string("'") + row.key + "'"), std::string::npos) << capture.Text();
+            store.SetInt("coins", 5);
+        }
+        std::vector<std::string> names = caseFolder.FileNames();
+        ASSERT_EQ(names.size(), 2u) << testing::PrintToString(names);
+        EXPECT_TRUE(IsDatedCorruptName(names[1], "store.db")) << names[1];
+        EXPECT_EQ(FileBytes(caseFolder.File(names[1])), original) << "the old file is kept as it was";
+        LogCapture reopenCapture;
+        KeyValueStore reopened(path, Writing());
+        EXPECT_EQ(reopenCapture.Text(), "") << "the good rows and the new one are a good store";
+        EXPECT_EQ(reopened.GetInt("MaxPassedLevel"), 31);
+        EXPECT_EQ(reopened.GetString("name"), "Ada");
+        EXPECT_EQ(reopened.GetInt("coins"), 5);
     }
 }
 

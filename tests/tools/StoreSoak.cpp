@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/DataFolder.h"
+#include "engine/FolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/ProcessSignals.h"
@@ -113,12 +114,28 @@ std::optional<int64_t> Milliseconds(const char* text) {
     return value;
 }
 
+// One process at a time works on a data folder; a second one would race the first one's saves.
+bool OwnFolder(const char* folder, std::optional<Engine::FolderLock>& lock) {
+    lock.emplace(folder);
+    if (!lock->Held()) {
+        Engine::Log::Warn("data folder '%s': %s", folder, lock->Problem().c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Engine::Log::SetPrefix("rollway-store-soak");
     Engine::ProcessSignals::IgnoreFileSizeLimit();
     std::string_view mode = argc > 1 ? argv[1] : "";
+    std::optional<Engine::FolderLock> lock;
+    if ((mode == "play" && argc == 3) || (mode == "check" && (argc == 4 || argc == 5))) {
+        if (!OwnFolder(argv[2], lock)) {
+            return 2;
+        }
+    }
     if (mode == "play" && argc == 3) {
         Play(argv[2]);
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/ProcessSignals.h"
 
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     }
     std::error_code ignored;
     std::filesystem::create_directories(argv[1], ignored);
+    Engine::FolderLock lock(argv[1]);
+    if (!lock.Held()) {
+        std::fprintf(stderr, "rollway-store-put: data folder '%s': %s\n", argv[1], lock.Problem().c_str());
+        return 2;
+    }
     Engine::KeyValueStore store(std::string(argv[1]) + "/store.sqlite");
     store.SetInt(argv[2], value);
     store.Flush();
