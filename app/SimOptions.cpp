@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/FloatText.h"
 #include "engine/Log.h"
 #include "scenes/GameScenes.h"
 
@@ -19,9 +20,7 @@ bool ParseWhole(std::string_view text, uint64_t& value) {
 }
 
 bool ParseSeconds(std::string_view text, float& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-           value > 0.0f && value <= MaxFrameTime;
+    return ParseFloatText(text, value) && std::isfinite(value) && value > 0.0f && value <= MaxFrameTime;
 }
 
 // A new decision reaching the finger later than this is not a player any more.
@@ -46,8 +45,7 @@ bool ParseLevelRange(std::string_view text, int& first, int& last) {
 }
 
 bool ParseRate(std::string_view text, float& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= 0.0f && value <= 1.0f;
+    return ParseFloatText(text, value) && value >= 0.0f && value <= 1.0f;
 }
 
 // Options that only mean something together.

@@ -5,6 +5,7 @@
 
 #include "engine/Clock.h"
 #include "tests/PersistenceTestSupport.h"
+#include "tests/NativeOnly.h"
 
 namespace Engine {
 namespace {
@@ -96,6 +97,7 @@ private:
 };
 
 TEST(ClockTest, SystemClockReportsTheOffsetInForceAtALocalMoment) {
+    SKIP_UNDER_NODE("time zones from TZ");
     struct OffsetCase {
         const char* rule;
         int64_t localTicks;
@@ -119,6 +121,7 @@ TEST(ClockTest, SystemClockReportsTheOffsetInForceAtALocalMoment) {
 }
 
 TEST(ClockTest, SystemClockNowIsUtcNowPlusTheLocalOffset) {
+    SKIP_UNDER_NODE("time zones from TZ");
     ScopedTimeZone zone("JST-9");
     auto utcTicksNow = [] {
         auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();

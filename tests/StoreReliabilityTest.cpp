@@ -15,6 +15,7 @@
 #include "tests/ChildProcess.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/StoreTestSupport.h"
+#include "tests/NativeOnly.h"
 
 // Stores that are on disk but hard to reach: the stored checkpoint must be read whenever the file
 // can be read at all, and changes made while the file cannot be written must reach it later.
@@ -70,6 +71,7 @@ void TickFor(KeyValueStore& store, double& now, double seconds) {
 }
 
 TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder root;
     ASSERT_TRUE(root.Valid());
     const std::string folder = root.File("data");
@@ -119,6 +121,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff)
 // A killed process leaves its last changes in the log, with a shared-memory index that a copy or a
 // cleanup may lose; a read-only folder must still give those changes, and keep both files as they were.
 TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder root;
     ASSERT_TRUE(root.Valid());
     const std::string folder = root.File("data");
@@ -180,6 +183,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
 // A file size limit below the store's size stands in for a full disk: the file reads, but no
 // write (not even the shared-memory index) can grow anything.
 TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string path = folder.File("store.db");
@@ -236,6 +240,7 @@ void HoldLock(const std::string& path, const char* sql, int progressFd) {
 }
 
 TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMeanwhile) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     struct LockCase {
         const char* name;
         const char* sql;
@@ -277,6 +282,7 @@ TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMea
 
 // Both processes wait at a closed pipe, so that their opens start together.
 TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     constexpr int Rounds = 15;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -321,6 +327,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
 }
 
 TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     struct NotAFile {
         const char* name;
         const char* kind;

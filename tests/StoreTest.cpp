@@ -16,6 +16,7 @@
 #include "tests/ChildProcess.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/StoreTestSupport.h"
+#include "tests/NativeOnly.h"
 
 namespace Engine {
 namespace {
@@ -83,6 +84,8 @@ TEST_F(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
 }
 
 TEST_F(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
+    // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
+    SKIP_UNDER_NODE("reading the file beside the open store");
     KeyValueStore store(StorePath());
     EXPECT_FALSE(store.HasUnflushedChanges());
     store.SetInt("score", 10);
@@ -195,6 +198,8 @@ TEST_F(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
 }
 
 TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
+    // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
+    SKIP_UNDER_NODE("reading the file beside the open store");
     struct Step {
         double time;
         std::optional<int32_t> setBefore;
@@ -235,6 +240,8 @@ TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
 }
 
 TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
+    // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
+    SKIP_UNDER_NODE("reading the file beside the open store");
     KeyValueStore store(StorePath());
     store.SetInt("kept", 5);
     std::string text;
@@ -267,6 +274,7 @@ TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
 }
 
 TEST_F(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
+    SKIP_UNDER_NODE("child processes");
     const std::string big(1 << 20, 'z');
     const std::string path = StorePath();
     ChildOutcome outcome = RunInChild([&] {
@@ -357,6 +365,7 @@ void ExpectLoopSurvivors(const KeyValueStore& store, int32_t killedIn) {
 }
 
 TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
+    SKIP_UNDER_NODE("child processes");
     struct KillPoint {
         const char* name;
         int32_t stopAt;         // the child waits there to be killed; 0 runs the loop
