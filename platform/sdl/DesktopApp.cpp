@@ -3,13 +3,13 @@
 #include "engine/AdmobStandIn.h"
 #include "engine/Runtime.h"
 #include "engine/VidoraStandIn.h"
-#include "platform/sdl/AdOverlay.h"
+#include "platform/gl/AdOverlay.h"
 #include "engine/Time.h"
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/GameControls.h"
-#include "platform/sdl/GlApi.h"
-#include "platform/sdl/GlRenderer.h"
-#include "platform/sdl/GlScreenCapture.h"
+#include "platform/gl/GlApi.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/GlScreenCapture.h"
 #include "platform/sdl/SdlShareSheet.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlUrlOpener.h"
@@ -33,7 +33,7 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
         error = window->Error();
         return;
     }
-    renderer = std::make_unique<GlRenderer>();
+    renderer = std::make_unique<Gl::GlRenderer>();
     if (!renderer->Valid()) {
         error = "the shaders do not build on this GL driver";
         return;
@@ -42,7 +42,7 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     SdlWindow::Size size = window->WindowSize();
     input->SetWindowSize(size.width, size.height);
 
-    auto screenCapture = std::make_unique<GlScreenCapture>();
+    auto screenCapture = std::make_unique<Gl::GlScreenCapture>();
     capture = screenCapture.get();
     runtime.Platform().screenCapture.Replace(std::move(screenCapture));
     auto audioOutput = std::make_unique<SdlAudioOutput>();
@@ -52,8 +52,8 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     runtime.Platform().shareSheet.Replace(std::make_unique<SdlShareSheet>());
     auto admob = std::make_unique<Engine::Admob::StandInSdk>();
     auto vidora = std::make_unique<Engine::Vidora::StandInSdk>();
-    AdOverlay::ScriptForDesktop(*admob, *vidora);
-    adOverlay = std::make_unique<AdOverlay>(*admob, *vidora);
+    Gl::AdOverlay::ScriptForDesktop(*admob, *vidora);
+    adOverlay = std::make_unique<Gl::AdOverlay>(*admob, *vidora);
     runtime.Platform().admob.Replace(std::move(admob));
     runtime.Platform().vidora.Replace(std::move(vidora));
     renderer->SetOverlay(adOverlay.get());

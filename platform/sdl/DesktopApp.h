@@ -13,13 +13,16 @@ namespace Engine {
 class Runtime;
 }
 
-namespace Desktop {
-
+namespace Gl {
 class AdOverlay;
-class DesktopInput;
-class GameControls;
 class GlRenderer;
 class GlScreenCapture;
+}  // namespace Gl
+
+namespace Desktop {
+
+class DesktopInput;
+class GameControls;
 class SdlAudioOutput;
 class SdlWindow;
 
@@ -93,10 +96,10 @@ private:
     LoopSettings settings;
     std::string error;
     std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<Gl::GlRenderer> renderer;
     std::unique_ptr<DesktopInput> input;
-    std::unique_ptr<AdOverlay> adOverlay;
-    GlScreenCapture* capture = nullptr;
+    std::unique_ptr<Gl::AdOverlay> adOverlay;
+    Gl::GlScreenCapture* capture = nullptr;
     SdlAudioOutput* audio = nullptr;
     FramePacer pacer;
     uint64_t framesRun = 0;

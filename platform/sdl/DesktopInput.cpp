@@ -23,7 +23,7 @@ DesktopInput::~DesktopInput() {
 void DesktopInput::SetWindowSize(int width, int height) {
     windowWidth = width;
     windowHeight = height;
-    mapping = LetterboxMapping(static_cast<float>(width), static_cast<float>(height));
+    mapping = Gl::LetterboxMapping(static_cast<float>(width), static_cast<float>(height));
 }
 
 void DesktopInput::HandleEvent(const SDL_Event& event) {

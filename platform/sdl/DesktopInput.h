@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/Input.h"
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 #include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 
@@ -27,7 +27,7 @@ public:
 
     // Window size in window units (what mouse events are given in).
     void SetWindowSize(int width, int height);
-    const LetterboxMapping& Mapping() const { return mapping; }
+    const Gl::LetterboxMapping& Mapping() const { return mapping; }
     void HandleEvent(const SDL_Event& event);
     // The pointer for the coming frame.
     Engine::PointerState FramePointer();
@@ -41,7 +41,7 @@ private:
     Engine::Vec2 FingerToVirtual(const SDL_TouchFingerEvent& finger) const;
 
     GameControls& controls;
-    LetterboxMapping mapping{540.0f, 960.0f};
+    Gl::LetterboxMapping mapping{540.0f, 960.0f};
     int windowWidth = 540;
     int windowHeight = 960;
     PointerFeed feed;

@@ -22,9 +22,6 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) {
                 "\"); run it in a desktop session or under xvfb-run";
         return;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -33,12 +30,25 @@ SdlWindow::SdlWindow(int width, int height, const std::string& title) {
         Fail("no window");
         return;
     }
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        Fail("no OpenGL 3.3 context");
+    if (!CreateContext()) {
+        Fail("no OpenGL ES 3.0 context");
         return;
     }
     vsync = SDL_GL_SetSwapInterval(1) == 0;
+}
+
+bool SdlWindow::CreateContext() {
+    // OpenGL ES 3.0, the API the renderer shares with WebGL2. A driver without ES contexts may
+    // still take its shaders in a core context, through its ES3 compatibility.
+    const int profiles[] = {SDL_GL_CONTEXT_PROFILE_ES, SDL_GL_CONTEXT_PROFILE_CORE};
+    const int minorVersions[] = {0, 3};
+    for (int attempt = 0; attempt < 2 && context == nullptr; ++attempt) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profiles[attempt]);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minorVersions[attempt]);
+        context = SDL_GL_CreateContext(window);
+    }
+    return context != nullptr;
 }
 
 SdlWindow::~SdlWindow() {

@@ -6,7 +6,7 @@
 
 namespace Desktop {
 
-// The game's window with its GL 3.3 core context: portrait, resizable, high-DPI aware, with
+// The game's window with its OpenGL ES 3.0 context: portrait, resizable, high-DPI aware, with
 // vsync when the driver has it. SDL's video and controller subsystems live as long as it.
 class SdlWindow {
 public:
@@ -32,6 +32,7 @@ public:
 
 private:
     bool Fail(const char* what);
+    bool CreateContext();
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

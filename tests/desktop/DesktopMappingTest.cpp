@@ -15,7 +15,7 @@
 #include "engine/Engine.h"
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/KeyBindings.h"
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 #include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 #include "tests/GameplayTestSupport.h"
@@ -24,7 +24,7 @@
 namespace {
 
 using Desktop::DesktopAction;
-using Desktop::LetterboxMapping;
+using Gl::LetterboxMapping;
 
 // ----- Letter-box -----
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/GlApi.h"
+#include "engine/TrueTypeFont.h"
+#include "platform/gl/GlApi.h"
 
-namespace Desktop {
+namespace Gl {
 
-// Text rendered with SDL2_ttf into GL textures, white on clear so one texture serves every
-// colour (the shader tints it). Kept by (text, pixel size, weight) with a least-recently-used
-// bound; a lookup of a cached text allocates nothing.
+// Text rasterized from the DejaVu fonts into GL textures, white on clear so one texture serves
+// every colour (the shader tints it). Kept by (text, pixel size, weight) with a least-recently-
+// used bound; a lookup of a cached text allocates nothing. Without a readable font file (said
+// once when it loads) the game runs with no text drawn.
 class TextTextureCache {
 public:
     static constexpr std::size_t Capacity = 128;
@@ -28,12 +28,12 @@ public:
         int lineHeight = 1;  // pixels from one line's top to the next
     };
 
-    TextTextureCache();
+    TextTextureCache(const std::string& regularPath = RegularFontPath, const std::string& boldPath = BoldFontPath);
     ~TextTextureCache();
     TextTextureCache(const TextTextureCache&) = delete;
     TextTextureCache& operator=(const TextTextureCache&) = delete;
 
-    bool HasFonts() const { return regular != nullptr && bold != nullptr; }
+    bool HasFonts() const { return regular.Loaded() && bold.Loaded(); }
     // Null for empty text or when the text cannot be rendered.
     const Entry* Get(std::string_view text, int pixelSize, bool useBold);
     std::size_t Size() const { return slots.size(); }
@@ -51,10 +51,12 @@ private:
     bool Render(Slot& slot);
     Slot& SlotForNewText();
 
-    TTF_Font* regular = nullptr;
-    TTF_Font* bold = nullptr;
+    Engine::TrueTypeFont regular;
+    Engine::TrueTypeFont bold;
+    Engine::TrueTypeFont::Bitmap bitmap;
+    std::vector<uint8_t> rgba;
     std::vector<Slot> slots;
     uint64_t useClock = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -1,4 +1,4 @@
-#include "platform/sdl/GlWorldRenderer.h"
+#include "platform/gl/GlWorldRenderer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,10 +9,10 @@
 #include "engine/ParticleEffect.h"
 #include "engine/Runtime.h"
 #include "engine/TextMesh.h"
-#include "platform/sdl/GlQuadRenderer.h"
-#include "platform/sdl/TextTextureCache.h"
+#include "platform/gl/GlQuadRenderer.h"
+#include "platform/gl/TextTextureCache.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
 constexpr const char* MeshVertexShader = R"(
@@ -298,4 +298,4 @@ void GlWorldRenderer::DrawTexts(Engine::Runtime& runtime, const Engine::Camera& 
     glDepthMask(GL_TRUE);
 }
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -1,43 +1,29 @@
-#include "platform/sdl/TextTextureCache.h"
+#include "platform/gl/TextTextureCache.h"
 
 #include <algorithm>
 #include <functional>
 
 #include "engine/Log.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
 constexpr int MinPixelSize = 4;
 constexpr int MaxPixelSize = 512;
 }  // namespace
 
-TextTextureCache::TextTextureCache() {
+TextTextureCache::TextTextureCache(const std::string& regularPath, const std::string& boldPath) {
     slots.reserve(Capacity);
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        Engine::Log::Warn("SDL_ttf does not start (%s); text is not drawn", TTF_GetError());
-        return;
+    // One missing font leaves all text undrawn, rather than some labels in the wrong weight,
+    // and the first one missing says why.
+    if (regular.Load(regularPath)) {
+        bold.Load(boldPath);
     }
-    regular = TTF_OpenFont(RegularFontPath, 32);
-    bold = TTF_OpenFont(BoldFontPath, 32);
-    if (!HasFonts()) {
-        Engine::Log::Warn("the DejaVu fonts are missing (%s); text is not drawn", TTF_GetError());
-        return;
-    }
-    // The lines of a several-line text are centred on each other, as the game's labels are.
-    TTF_SetFontWrappedAlign(regular, TTF_WRAPPED_ALIGN_CENTER);
-    TTF_SetFontWrappedAlign(bold, TTF_WRAPPED_ALIGN_CENTER);
 }
 
 TextTextureCache::~TextTextureCache() {
     for (Slot& slot : slots) {
         glDeleteTextures(1, &slot.entry.texture);
-    }
-    if (regular != nullptr) {
-        TTF_CloseFont(regular);
-    }
-    if (bold != nullptr) {
-        TTF_CloseFont(bold);
     }
 }
 
@@ -76,33 +62,26 @@ TextTextureCache::Slot& TextTextureCache::SlotForNewText() {
 }
 
 bool TextTextureCache::Render(Slot& slot) {
-    TTF_Font* font = slot.bold ? bold : regular;
-    TTF_SetFontSize(font, slot.pixelSize);
-    SDL_Color white{255, 255, 255, 255};
-    // Wrapped with no width: breaks only at the text's own newlines.
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, slot.text.c_str(), white, 0);
-    if (rendered == nullptr) {
+    Engine::TrueTypeFont& font = slot.bold ? bold : regular;
+    if (!font.Rasterize(slot.text, slot.pixelSize, bitmap)) {
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (rgba == nullptr) {
-        return false;
+    // White with the coverage as alpha, the layout the quad shader tints.
+    rgba.assign(bitmap.alpha.size() * 4, 255);
+    for (std::size_t i = 0; i < bitmap.alpha.size(); ++i) {
+        rgba[i * 4 + 3] = bitmap.alpha[i];
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    slot.entry = {texture, rgba->w, rgba->h, std::max(TTF_FontLineSkip(font), 1)};
-    SDL_FreeSurface(rgba);
+    slot.entry = {texture, bitmap.width, bitmap.height, std::max(bitmap.lineHeight, 1)};
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "platform/sdl/GlApi.h"
+#include "platform/gl/GlApi.h"
 
-namespace Desktop {
+namespace Gl {
 
-// A linked vertex + fragment shader pair. Sources are written for GLSL ES 3.00 and desktop
-// GLSL 3.30 alike; the version line is added here.
+// A linked vertex + fragment shader pair. Sources are written in GLSL ES 3.00; the version
+// line and the float precision are added here.
 class GlProgram {
 public:
     GlProgram(const char* vertexBody, const char* fragmentBody);
@@ -25,4 +25,4 @@ private:
     GLuint program = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -5,7 +5,7 @@
 
 #include "engine/Math.h"
 #include "engine/UIRect.h"
-#include "platform/sdl/GlApi.h"
+#include "platform/gl/GlApi.h"
 
 namespace Engine {
 class Component;
@@ -17,7 +17,7 @@ class UIText;
 struct Texture;
 }  // namespace Engine
 
-namespace Desktop {
+namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
@@ -65,4 +65,4 @@ private:
     uint64_t frame = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -1,9 +1,9 @@
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace Desktop {
+namespace Gl {
 
 LetterboxMapping::LetterboxMapping(float outerW, float outerH, float virtualW, float virtualH)
     : outerWidth(std::max(outerW, 1.0f)),
@@ -39,4 +39,4 @@ Engine::Vec2 LetterboxMapping::VirtualToWindow(Engine::Vec2 virtualPoint) const 
     return {canvas.x + virtualPoint.x * scale, canvas.y + (virtualHeight - virtualPoint.y) * scale};
 }
 
-}  // namespace Desktop
+}  // namespace Gl

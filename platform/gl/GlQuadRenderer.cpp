@@ -1,6 +1,6 @@
-#include "platform/sdl/GlQuadRenderer.h"
+#include "platform/gl/GlQuadRenderer.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
 constexpr const char* VertexShader = R"(
@@ -64,4 +64,4 @@ void GlQuadRenderer::Draw(const Engine::Mat4& transform, Engine::Rgba color, GLu
     ++drawCalls;
 }
 
-}  // namespace Desktop
+}  // namespace Gl

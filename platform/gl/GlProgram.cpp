@@ -1,11 +1,12 @@
-#include "platform/sdl/GlProgram.h"
+#include "platform/gl/GlProgram.h"
 
 #include "engine/Log.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
-constexpr const char* VersionLine = "#version 330 core\n";
+// The dialect WebGL2 takes, and a desktop ES 3.0 context (or a core one with ES3 compatibility).
+constexpr const char* VersionLine = "#version 300 es\n";
 constexpr const char* PrecisionLine = "precision highp float;\n";
 }  // namespace
 
@@ -57,4 +58,4 @@ GlProgram::~GlProgram() {
     }
 }
 
-}  // namespace Desktop
+}  // namespace Gl

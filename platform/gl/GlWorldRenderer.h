@@ -5,15 +5,15 @@
 
 #include "engine/Math.h"
 #include "engine/Mesh.h"
-#include "platform/sdl/GlApi.h"
-#include "platform/sdl/GlProgram.h"
+#include "platform/gl/GlApi.h"
+#include "platform/gl/GlProgram.h"
 
 namespace Engine {
 class Camera;
 class Runtime;
 }  // namespace Engine
 
-namespace Desktop {
+namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
@@ -78,4 +78,4 @@ private:
     int drawCalls = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -1,16 +1,16 @@
-#include "platform/sdl/GlRenderer.h"
+#include "platform/gl/GlRenderer.h"
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "platform/sdl/AdOverlay.h"
-#include "platform/sdl/GlApi.h"
-#include "platform/sdl/GlCanvasRenderer.h"
-#include "platform/sdl/GlQuadRenderer.h"
-#include "platform/sdl/GlWorldRenderer.h"
-#include "platform/sdl/TextTextureCache.h"
+#include "platform/gl/AdOverlay.h"
+#include "platform/gl/GlApi.h"
+#include "platform/gl/GlCanvasRenderer.h"
+#include "platform/gl/GlQuadRenderer.h"
+#include "platform/gl/GlWorldRenderer.h"
+#include "platform/gl/TextTextureCache.h"
 
-namespace Desktop {
+namespace Gl {
 
 GlRenderer::GlRenderer()
     : quads(std::make_unique<GlQuadRenderer>()),
@@ -54,4 +54,4 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
 }
 
-}  // namespace Desktop
+}  // namespace Gl

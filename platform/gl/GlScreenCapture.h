@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/PlatformServices.h"
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 
-namespace Desktop {
+namespace Gl {
 
 // Saves the frame the game asked for: the request is kept until that frame has been drawn,
 // then the letter-boxed game area is read back, turned to top-down rows and written as PNG.
@@ -27,4 +27,4 @@ private:
     int captures = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

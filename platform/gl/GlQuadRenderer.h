@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/Math.h"
-#include "platform/sdl/GlApi.h"
-#include "platform/sdl/GlProgram.h"
+#include "platform/gl/GlApi.h"
+#include "platform/gl/GlProgram.h"
 
-namespace Desktop {
+namespace Gl {
 
 // Draws the unit square [0,1]^2 through a transform, in a colour, optionally textured with a
 // top-down RGBA texture (which is why v is flipped). For the canvas and for world text.
@@ -33,4 +33,4 @@ private:
     int drawCalls = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -2,7 +2,7 @@
 
 #include "engine/Math.h"
 
-namespace Desktop {
+namespace Gl {
 
 // Fits the 9:16 virtual screen into a window of any size, centred with bars on the long
 // side, and maps points between window units (origin top-left, y down) and virtual screen
@@ -45,4 +45,4 @@ private:
     Area canvas;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -1,4 +1,4 @@
-#include "platform/sdl/GlCanvasRenderer.h"
+#include "platform/gl/GlCanvasRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/UIWidgets.h"
-#include "platform/sdl/GlQuadRenderer.h"
-#include "platform/sdl/TextTextureCache.h"
+#include "platform/gl/GlQuadRenderer.h"
+#include "platform/gl/TextTextureCache.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
 Engine::Rgba Dim(Engine::Rgba color, bool dimmed) {
@@ -184,4 +184,4 @@ void GlCanvasRenderer::DropUnusedTextures() {
     });
 }
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "platform/sdl/LetterboxMapping.h"
+#include "platform/gl/LetterboxMapping.h"
 
 namespace Engine {
 class Runtime;
 }
 
-namespace Desktop {
+namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
@@ -17,7 +17,7 @@ class GlCanvasRenderer;
 class AdOverlay;
 
 // One frame of the game into the current GL context: black bars, then inside the letter-box
-// the sky, the world and the UI canvas on top. Needs a current GL 3.3 core (or ES 3.0) context.
+// the sky, the world and the UI canvas on top. Needs a current OpenGL ES 3.0 (or WebGL2) context.
 class GlRenderer {
 public:
     struct Stats {
@@ -46,4 +46,4 @@ private:
     LetterboxMapping::PixelViewport viewport;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -16,7 +16,7 @@ class StandInSdk;
 }
 }  // namespace Engine
 
-namespace Desktop {
+namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
@@ -70,4 +70,4 @@ private:
     float pixelScale = 1.0f;
 };
 
-}  // namespace Desktop
+}  // namespace Gl

@@ -1,11 +1,11 @@
-#include "platform/sdl/GlScreenCapture.h"
+#include "platform/gl/GlScreenCapture.h"
 
 #include <algorithm>
 
 #include "engine/Image.h"
-#include "platform/sdl/GlApi.h"
+#include "platform/gl/GlApi.h"
 
-namespace Desktop {
+namespace Gl {
 
 void GlScreenCapture::CaptureToFile(const std::string& pngPath) { pendingPath = pngPath; }
 
@@ -37,4 +37,4 @@ bool GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
     return true;
 }
 
-}  // namespace Desktop
+}  // namespace Gl

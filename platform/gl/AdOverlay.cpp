@@ -1,4 +1,4 @@
-#include "platform/sdl/AdOverlay.h"
+#include "platform/gl/AdOverlay.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include "engine/Runtime.h"
 #include "engine/UIRect.h"
 #include "engine/VidoraStandIn.h"
-#include "platform/sdl/GlQuadRenderer.h"
-#include "platform/sdl/TextTextureCache.h"
+#include "platform/gl/GlQuadRenderer.h"
+#include "platform/gl/TextTextureCache.h"
 
-namespace Desktop {
+namespace Gl {
 
 namespace {
 constexpr Engine::Rgba Backdrop{0.02f, 0.03f, 0.08f, 0.92f};
@@ -182,4 +182,4 @@ void AdOverlay::Draw(GlQuadRenderer& quads, TextTextureCache& texts, float pixel
     }
 }
 
-}  // namespace Desktop
+}  // namespace Gl
