@@ -5,8 +5,8 @@
 #include <array>
 
 #include "engine/Input.h"
+#include "engine/PointerFeed.h"
 #include "platform/gl/LetterboxMapping.h"
-#include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 
 namespace Desktop {
@@ -44,7 +44,7 @@ private:
     Gl::LetterboxMapping mapping{540.0f, 960.0f};
     int windowWidth = 540;
     int windowHeight = 960;
-    PointerFeed feed;
+    Engine::PointerFeed feed;
     StickLatch stick;
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;
