@@ -61,6 +61,13 @@ enum ChildResult : int {
     SetupFailed = 24,
 };
 
+// Every case runs with the writer on its own thread and with it on the caller, as a build
+// without threads has it.
+class StoreReliabilityTest : public testing::TestWithParam<StoreWriting> {
+protected:
+    static StoreWriting Writing() { return GetParam(); }
+};
+
 // Runs a stretch of frames' store calls at a fixed frame time, letting the writer finish each
 // frame's work so that the outcome does not depend on thread timing.
 void TickFor(KeyValueStore& store, double& now, double seconds) {
@@ -70,7 +77,7 @@ void TickFor(KeyValueStore& store, double& now, double seconds) {
     }
 }
 
-TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff) {
+TEST_P(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff) {
     SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder root;
     ASSERT_TRUE(root.Valid());
@@ -93,7 +100,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff)
         }
         std::vector<std::string> lines;
         Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         if (store.GetInt(CheckpointKey) != StoredCheckpoint || store.GetString("name") != "Ada") {
             return CheckpointNotRead;
         }
@@ -120,7 +127,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff)
 
 // A killed process leaves its last changes in the log, with a shared-memory index that a copy or a
 // cleanup may lose; a read-only folder must still give those changes, and keep both files as they were.
-TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
+TEST_P(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
     SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder root;
     ASSERT_TRUE(root.Valid());
@@ -130,7 +137,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
     MakeStoreWithCheckpoint(path);
     {
         KillableChild writer([&](int progressFd) {
-            KeyValueStore store(path);
+            KeyValueStore store(path, Writing());
             store.SetInt(CheckpointKey, StoredCheckpoint + 1);
             store.Flush();
             store.WaitForWriter();
@@ -159,7 +166,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
         }
         std::vector<std::string> lines;
         Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         if (store.GetInt(CheckpointKey) != StoredCheckpoint + 1 || store.GetString("name") != "Ada") {
             return CheckpointNotRead;
         }
@@ -182,7 +189,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
 
 // A file size limit below the store's size stands in for a full disk: the file reads, but no
 // write (not even the shared-memory index) can grow anything.
-TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
+TEST_P(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
     SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
@@ -200,7 +207,7 @@ TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom)
         }
         std::vector<std::string> lines;
         Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         if (store.GetInt(CheckpointKey) != StoredCheckpoint) {
             return CheckpointNotRead;
         }
@@ -239,7 +246,7 @@ void HoldLock(const std::string& path, const char* sql, int progressFd) {
     }
 }
 
-TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMeanwhile) {
+TEST_P(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMeanwhile) {
     SKIP_UNDER_NODE("child processes and file permissions");
     struct LockCase {
         const char* name;
@@ -260,7 +267,7 @@ TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMea
         ASSERT_EQ(holder->NextMarker(), 1);
 
         LogCapture capture;
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         ASSERT_EQ(capture.Lines().size(), 1u) << capture.Text();
         EXPECT_NE(capture.Lines()[0].find("'" + path + "'"), std::string::npos) << capture.Lines()[0];
         EXPECT_EQ(store.GetInt(CheckpointKey, 1), lockCase.readableAtStart ? StoredCheckpoint : 1);
@@ -281,7 +288,7 @@ TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMea
 }
 
 // Both processes wait at a closed pipe, so that their opens start together.
-TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
+TEST_P(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
     SKIP_UNDER_NODE("child processes and file permissions");
     constexpr int Rounds = 15;
     for (int round = 0; round < Rounds; ++round) {
@@ -300,7 +307,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
                 int lineCount = 0;
                 Log::ScopedSink sink([&](std::string_view) { ++lineCount; });
                 {
-                    KeyValueStore store(path);
+                    KeyValueStore store(path, Writing());
                     store.SetInt("creator " + std::to_string(child), round);
                     store.Flush();
                     store.WaitForWriter();
@@ -316,7 +323,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
         for (auto& creator : creators) {
             EXPECT_EQ(creator->Wait(), Passed);
         }
-        KeyValueStore reader(path);
+        KeyValueStore reader(path, Writing());
         EXPECT_EQ(reader.GetInt("creator 0", -1), round);
         EXPECT_EQ(reader.GetInt("creator 1", -1), round);
         EXPECT_FALSE(HasMovedAsideFile(folder));
@@ -326,7 +333,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
     }
 }
 
-TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
+TEST_P(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
     SKIP_UNDER_NODE("child processes and file permissions");
     struct NotAFile {
         const char* name;
@@ -349,7 +356,7 @@ TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
             alarm(20);  // a blocked open fails the test instead of hanging it
             std::vector<std::string> lines;
             Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-            KeyValueStore store(path);
+            KeyValueStore store(path, Writing());
             store.SetInt("kept", 3);
             store.Flush();
             store.WaitForWriter();
@@ -364,6 +371,11 @@ TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"store.db"}) << "nothing made beside it";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writing, StoreReliabilityTest, testing::Values(StoreWriting::OwnThread, StoreWriting::OnCaller),
+                         [](const testing::TestParamInfo<StoreWriting>& info) {
+                             return info.param == StoreWriting::OwnThread ? "OwnThread" : "OnCaller";
+                         });
 
 }  // namespace
 }  // namespace Engine

@@ -7,12 +7,9 @@ if(NOT EXISTS ${ROLLWAY_WEB_DEPS}/sqlite/sqlite3.c)
   message(FATAL_ERROR "No SQLite amalgamation in ${ROLLWAY_WEB_DEPS}/sqlite: run scripts/install-web-deps")
 endif()
 
-# Until the store writes without its thread, the node builds run it on a worker.
-add_compile_options(-pthread)
-add_link_options(-pthread -sPTHREAD_POOL_SIZE=2)
-
 # No threads on the web: SharedArrayBuffer needs cross-origin isolation, which most hosts and ad
-# frames break. SQLite is built without its mutexes and without loadable extensions.
+# frames break, so the store writes on the frame's schedule. SQLite is built without its
+# mutexes and without loadable extensions.
 add_library(sqlite3_web STATIC ${ROLLWAY_WEB_DEPS}/sqlite/sqlite3.c)
 target_include_directories(sqlite3_web SYSTEM PUBLIC ${ROLLWAY_WEB_DEPS}/sqlite)
 target_compile_definitions(sqlite3_web PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_MEMSTATUS=0)

@@ -38,9 +38,8 @@ function serve(dir) {
     try {
       const body = readFileSync(file);
       response.writeHead(200, {
+        // No cross-origin isolation headers: the page must run where most hosts put it.
         "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-        "Cross-Origin-Opener-Policy": "same-origin",
-        "Cross-Origin-Embedder-Policy": "require-corp",
         "Cache-Control": "no-store",
       });
       response.end(body);
