@@ -141,6 +141,17 @@ async function main() {
     check(state.gameState === "Prepare", `the game waits on the start screen (${state.gameState})`);
     await shot(page, "start", state, "playBtn");
 
+    // The page's own view of the frames from here to the game over: the longest gap between two.
+    await page.evaluate(() => {
+      window.rollwayLongestFrame = 0;
+      let last = 0;
+      const watch = (now) => {
+        if (last > 0) window.rollwayLongestFrame = Math.max(window.rollwayLongestFrame, now - last);
+        last = now;
+        if (!window.rollwayStopWatch) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
     await tapButton(page, client, state, "playBtn");
     state = await waitFor(page, "the run to start", (s) => s.gameState === "Playing", 10000);
     check(true, "a touch on PLAY started the run");
@@ -169,6 +180,10 @@ async function main() {
                           (s) => s.gameState === "GameOver" && s.endGameUI && s.deathShotShown, 60000);
     check(state.screenshots >= 1, `the death screenshot was taken (${state.screenshots})`);
     figures.cpuMsPerFrame = (state.cpuMsTotal - cpuBefore) / Math.max(1, state.frames - framesBefore);
+    figures.longestRunFrameMs = await page.evaluate(() => {
+      window.rollwayStopWatch = true;
+      return window.rollwayLongestFrame;
+    });
     figures.longestFrameMs = state.longestFrameMs;
     figures.longestFrameCpuMs = state.longestFrameCpuMs;
     figures.memoryBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : null));
