@@ -39,3 +39,7 @@ add_test(NAME web.BrowserPlaysARunAndKeepsTheProgressAcrossAReload
          COMMAND ${ROLLWAY_NODE} ${CMAKE_SOURCE_DIR}/tests/web/browser-test.mjs ${ROLLWAY_PAGE_DIR}
                  ${CMAKE_CURRENT_BINARY_DIR}/browser-test)
 set_tests_properties(web.BrowserPlaysARunAndKeepsTheProgressAcrossAReload PROPERTIES TIMEOUT 300)
+
+# The page's own unit tests join the test executable, under node like the rest.
+target_sources(rollway-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/web/PageKeysTest.cpp)
+target_link_libraries(rollway-tests PRIVATE platform_web)
