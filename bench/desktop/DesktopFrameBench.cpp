@@ -133,7 +133,8 @@ void DesktopFrame(benchmark::State& state) {
 // shot (as the ball's death asks for it) and every frame after it until the file is written,
 // each timed whole (game step, drawing, the GL driver). death_frame_ms is the shot's frame,
 // worst_after_ms the longest of the frames that follow it until the file is there, each also
-// as the frame thread's CPU time (_cpu_ms), and steady_cpu_ms a frame with no shot.
+// as the frame thread's CPU time (_cpu_ms), and steady_cpu_ms a frame with no shot; with the
+// heap allocations of the shot's frames and of the frames that encode it.
 void DesktopDeathScreenshot(benchmark::State& state) {
     Desktop::LoopSettings loop;
     loop.windowWidth = static_cast<int>(state.range(0));
@@ -172,16 +173,25 @@ void DesktopDeathScreenshot(benchmark::State& state) {
     double worstAfter = 0.0;
     double worstAfterCpu = 0.0;
     double framesToFile = 0.0;
+    Bench::FrameAllocations deathAllocations;
+    Bench::FrameAllocations encodeAllocations;
     constexpr int MostFramesToFile = 600;
     for (auto _ : state) {
         int written = app.ScreenshotsWritten();
         app.CaptureToFile(path);
+        deathAllocations.Begin();
         Timing death = frame();
+        deathAllocations.End();
         deathFrames += death.wall;
         deathCpu += death.cpu;
         int after = 0;
         while (app.ScreenshotsWritten() == written && after < MostFramesToFile) {
+            uint64_t before = Bench::AllocationCounter::Allocations();
             Timing next = frame();
+            // The frame that writes the file makes its names; the ones that encode, nothing.
+            if (app.ScreenshotsWritten() == written) {
+                encodeAllocations.Add(Bench::AllocationCounter::Allocations() - before);
+            }
             worstAfter = std::max(worstAfter, next.wall);
             worstAfterCpu = std::max(worstAfterCpu, next.cpu);
             ++after;
@@ -198,6 +208,9 @@ void DesktopDeathScreenshot(benchmark::State& state) {
     state.counters["worst_after_ms"] = worstAfter * 1000.0;
     state.counters["worst_after_cpu_ms"] = worstAfterCpu * 1000.0;
     state.counters["steady_cpu_ms"] = steadyCpu / WarmUpFrames * 1000.0;
+    // The first shot sizes the buffers; later ones reuse them.
+    state.counters["death_allocs"] = deathAllocations.PerFrame();
+    state.counters["encode_allocs"] = encodeAllocations.PerFrame();
     state.counters["frames_to_file"] = framesToFile / iterations;
 }
 
