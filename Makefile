@@ -3,7 +3,12 @@ JOBS ?= $(shell nproc)
 # Options for the game that `make run` starts, e.g. make run ARGS="--size 360x640"
 ARGS ?=
 
-.PHONY: deps build run test fuzz record-sim clean
+WEB_BUILD_DIR ?= build-web
+# Where make serve-web listens; 0 takes a free port (printed).
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 0
+
+.PHONY: deps build run test web web-deps serve-web fuzz record-sim clean
 
 deps:
 	@bash scripts/install-deps
@@ -15,8 +20,21 @@ build: deps
 run: build
 	bash scripts/run-game $(BUILD_DIR) $(ARGS)
 
+# The web tests join when the web toolchain is installed (make web installs it); otherwise one
+# line says they were skipped.
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) bash scripts/test-web $(WEB_BUILD_DIR) $(BUILD_DIR)
+
+web-deps:
+	@bash scripts/install-web-deps $(WEB_BUILD_DIR)/deps
+
+# The game for the browser, in $(WEB_BUILD_DIR)/page (installing what is missing).
+web: web-deps
+	JOBS=$(JOBS) bash scripts/build-web $(WEB_BUILD_DIR) $(BUILD_DIR)
+
+serve-web: web
+	python3 scripts/serve-web $(WEB_BUILD_DIR)/page --host $(WEB_HOST) --port $(WEB_PORT)
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -27,4 +45,4 @@ record-sim: build
 	bash scripts/record-sim $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/BalancePlot.h"
+#include "app/FloatText.h"
 #include "app/LevelTrials.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -98,9 +99,7 @@ bool Parse(int argc, char** argv, Options& options, bool& help) {
         } else if (arg == "--reactions") {
             ok = ParseReactions(value, options.reactions);
         } else if (arg == "--error-rate") {
-            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.errorRate);
-            ok = error == std::errc() && end == value.data() + value.size() && options.errorRate >= 0.0f &&
-                 options.errorRate <= 1.0f;
+            ok = ParseFloatText(value, options.errorRate) && options.errorRate >= 0.0f && options.errorRate <= 1.0f;
         } else if (arg == "--out") {
             options.outDir = std::string(value);
             ok = !value.empty();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/FloatText.h"
+
 namespace {
 
 // Beyond a second a frame the physics steps stop meaning anything a player would see.
@@ -19,8 +21,7 @@ bool ParseWholePart(std::string_view text, uint64_t& value) {
 bool ParseDecimalOrFraction(std::string_view text, float& seconds) {
     size_t slash = text.find('/');
     if (slash == std::string_view::npos) {
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-        return !text.empty() && error == std::errc() && end == text.data() + text.size();
+        return ParseFloatText(text, seconds);
     }
     uint64_t numerator = 0;
     uint64_t denominator = 0;

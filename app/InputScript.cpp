@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/FloatText.h"
 #include "engine/Log.h"
 #include "engine/OutsideFile.h"
 
@@ -29,8 +30,7 @@ bool ParseFrame(std::string_view text, uint64_t& frame) {
 }
 
 bool ParseCoordinate(std::string_view text, float& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    return ParseFloatText(text, value) && std::isfinite(value);
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -193,5 +193,5 @@ std::span<const InputScript::Event> InputScript::At(uint64_t frame) const {
                                   [](const Event& event, uint64_t value) { return event.frame < value; });
     auto last = std::upper_bound(first, events.end(), frame,
                                  [](uint64_t value, const Event& event) { return value < event.frame; });
-    return {first, last};
+    return {events.data() + (first - events.begin()), static_cast<size_t>(last - first)};
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FloatText.h"
 #include "app/FrameTimeText.h"
 #include "engine/Log.h"
 #include "scenes/GameScenes.h"
@@ -49,8 +50,7 @@ bool ParseLevelRange(std::string_view text, int& first, int& last) {
 }
 
 bool ParseRate(std::string_view text, float& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size() && value >= 0.0f && value <= 1.0f;
+    return ParseFloatText(text, value) && value >= 0.0f && value <= 1.0f;
 }
 
 // Options that only mean something together.

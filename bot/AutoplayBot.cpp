@@ -31,6 +31,14 @@ constexpr float LateShare = 0.75f;
 constexpr float WeakJumpShare = 0.6f;
 constexpr int SearchAgainAfter = 8;
 
+// The standard distributions are each C++ library's own, so the desktop and the web would see
+// other mistakes from one seed; these take the generator's numbers, which the standard fixes.
+float Chance(std::mt19937_64& dice) { return static_cast<float>(dice() >> 40) * 0x1.0p-24f; }
+
+int Between(std::mt19937_64& dice, int low, int high) {
+    return low + static_cast<int>(dice() % static_cast<uint64_t>(high - low + 1));
+}
+
 }  // namespace
 
 AutoplayBot::AutoplayBot(const BotSettings& botSettings) : settings(botSettings), dice(botSettings.seed) {
@@ -154,12 +162,12 @@ Engine::PointerState AutoplayBot::Press(Move move) {
     const PlayerController* player = PlayerController::Instance();
     float stepMeasure = 3.0f * player->thresholdX;
     float jumpMeasure = player->jumpVelocity > 0.0f ? move.jumpVelocity / player->jumpVelocity : 0.0f;
-    if (settings.strength == Strength::Human && std::uniform_real_distribution<float>(0.0f, 1.0f)(dice) < settings.errorRate) {
+    if (settings.strength == Strength::Human && Chance(dice) < settings.errorRate) {
         ++mistakes;
-        if (std::uniform_int_distribution<int>(0, 1)(dice) == 0) {
+        if (Between(dice, 0, 1) == 0) {
             // Late: the finger comes only after a while, by when the plan has to be made again.
             int late = std::max(2, static_cast<int>(LateShare * static_cast<float>(reactionFrames)));
-            holdUntil = frame + std::uniform_int_distribution<int>(2, late)(dice);
+            holdUntil = frame + Between(dice, 2, late);
             return {};
         }
         stepMeasure = BotchedMeasure;

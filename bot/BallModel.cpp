@@ -32,7 +32,7 @@ BallModel BallModel::Of(const PlayerController& ball) {
 float BallModel::ProbeLength() const {
     float radians = rollDegrees * Engine::Math::DegToRad;
     // A small allowance for the engine's matrices rounding otherwise than this.
-    return modelHalfHeight * std::fabs(std::cos(radians)) + modelHalfLength * std::fabs(std::sin(radians)) + 0.1f + 0.002f;
+    return modelHalfHeight * std::fabs(Engine::Math::Cos(radians)) + modelHalfLength * std::fabs(Engine::Math::Sin(radians)) + 0.1f + 0.002f;
 }
 
 }  // namespace Bot

@@ -38,7 +38,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     float height = static_cast<float>(runtime.ScreenHeight());
     float ndcX = 2.0f * screen.x / width - 1.0f;
     float ndcY = 2.0f * screen.y / height - 1.0f;
-    float tanHalf = std::tan(fieldOfView * Math::DegToRad * 0.5f);
+    float tanHalf = Math::Tan(fieldOfView * Math::DegToRad * 0.5f);
     float aspect = width / height;
     Vec3 local{ndcX * tanHalf * aspect * screen.z, ndcY * tanHalf * screen.z, screen.z};
     return CameraToWorld().TransformPoint(local);
@@ -52,7 +52,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     if (local.z <= 1e-6f) {
         return {0.0f, 0.0f, local.z};
     }
-    float tanHalf = std::tan(fieldOfView * Math::DegToRad * 0.5f);
+    float tanHalf = Math::Tan(fieldOfView * Math::DegToRad * 0.5f);
     float aspect = width / height;
     float ndcX = local.x / (local.z * tanHalf * aspect);
     float ndcY = local.y / (local.z * tanHalf);

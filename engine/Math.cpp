@@ -116,10 +116,14 @@ Mat4 Mat4::Scaling(Vec3 s) {
     return r;
 }
 
+float Math::Sin(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
+float Math::Cos(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
+float Math::Tan(float radians) { return static_cast<float>(std::tan(static_cast<double>(radians))); }
+
 namespace {
 Mat4 RotationAxis(int axis, float degrees) {
-    float c = std::cos(degrees * Math::DegToRad);
-    float s = std::sin(degrees * Math::DegToRad);
+    float c = Math::Cos(degrees * Math::DegToRad);
+    float s = Math::Sin(degrees * Math::DegToRad);
     Mat4 r;
     if (axis == 0) {
         r.m[5] = c; r.m[6] = s; r.m[9] = -s; r.m[10] = c;
@@ -141,7 +145,7 @@ Mat4 Mat4::Trs(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
 }
 
 Mat4 Mat4::Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
-    float f = 1.0f / std::tan(fovYDegrees * Math::DegToRad * 0.5f);
+    float f = 1.0f / Math::Tan(fovYDegrees * Math::DegToRad * 0.5f);
     Mat4 r;
     r.m[0] = f / aspect;
     r.m[5] = f;

@@ -88,6 +88,13 @@ constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 float RoundHalfToEven(float value);
 int RoundHalfToEvenToInt(float value);
 
+// Sine, cosine and tangent through the double-precision functions, rounded once: the float ones
+// of glibc and of the web's C library differ in the last bit, the double ones round alike, so
+// the desktop and the web play the same run.
+float Sin(float radians);
+float Cos(float radians);
+float Tan(float radians);
+
 // Critically damped spring towards target, no speed limit. Updates velocity; never overshoots.
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime);
 

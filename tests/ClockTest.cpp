@@ -5,6 +5,7 @@
 
 #include "engine/Clock.h"
 #include "tests/PersistenceTestSupport.h"
+#include "tests/NativeOnly.h"
 
 namespace Engine {
 namespace {
@@ -88,6 +89,7 @@ TEST(ClockTest, FixedClockMovesOnlyWhenTold) {
 using Testing::ScopedTimeZone;
 
 TEST(ClockTest, SystemClockReportsTheOffsetInForceAtALocalMoment) {
+    SKIP_UNDER_NODE("time zones from TZ");
     struct OffsetCase {
         const char* rule;
         int64_t localTicks;
@@ -149,6 +151,7 @@ TEST(ClockTest, SystemClockReportsTheOffsetInForceAtAUtcMoment) {
 }
 
 TEST(ClockTest, SystemClockNowIsUtcNowPlusTheLocalOffset) {
+    SKIP_UNDER_NODE("time zones from TZ");
     ScopedTimeZone zone("JST-9");
     auto utcTicksNow = [] {
         auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "tests/NativeOnly.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ TEST_F(LogTest, AOnceLineIsWrittenOnlyTheFirstTimeForItsKey) {
 }
 
 TEST(LogDeathTest, AFailedVerifyStopsTheProgramWithItsMessage) {
+    SKIP_UNDER_NODE("death tests");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(ENGINE_VERIFY(1 + 1 == 3, "arithmetic broke"), "arithmetic broke");
+    EXPECT_DEATH_IF_SUPPORTED(ENGINE_VERIFY(1 + 1 == 3, "arithmetic broke"), "arithmetic broke");
 }
 
 }  // namespace

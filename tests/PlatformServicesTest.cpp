@@ -6,6 +6,7 @@
 #include "engine/Clock.h"
 #include "engine/PlatformServices.h"
 #include "platform/headless/RecordingPlatformServices.h"
+#include "tests/NativeOnly.h"
 
 namespace {
 
@@ -29,8 +30,9 @@ TEST(PlatformServicesTest, AReplacedPortReceivesTheCalls) {
 }
 
 TEST(PlatformServicesDeathTest, APortReplacedByNothingStopsTheProgram) {
+    SKIP_UNDER_NODE("death tests");
     Engine::PlatformServices platform;
-    EXPECT_DEATH(platform.urlOpener.Replace(nullptr), "a device port is replaced by nothing");
+    EXPECT_DEATH_IF_SUPPORTED(platform.urlOpener.Replace(nullptr), "a device port is replaced by nothing");
 }
 
 }  // namespace

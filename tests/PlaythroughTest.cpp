@@ -11,6 +11,7 @@
 #include "tests/GameplayTestSupport.h"
 #include "track/ObstacleController.h"
 #include "track/PlatformController.h"
+#include "tests/NativeOnly.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     EXPECT_NE(json.find("\"currentLevel\": 1"), std::string::npos);
 
     // The executable prints the same summary.
+    SKIP_UNDER_NODE("child processes");
     std::string command = std::string(ROLLWAY_SIM_PATH) + " --frames 5 --data-dir " + folder.Path() + " > " +
                           folder.Path() + "/out.json";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -16,6 +16,7 @@
 #include "tests/ChildProcess.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/StoreTestSupport.h"
+#include "tests/NativeOnly.h"
 
 // Stores that are on disk but hard to reach: the stored checkpoint must be read whenever the file
 // can be read at all, and changes made while the file cannot be written must reach it later.
@@ -78,6 +79,7 @@ void TickFor(KeyValueStore& store, double& now, double seconds) {
 }
 
 TEST_P(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder root;
     ASSERT_TRUE(root.Valid());
     const std::string folder = root.File("data");
@@ -127,6 +129,7 @@ TEST_P(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOf
 // A killed process leaves its last changes in the log, with a shared-memory index that a copy or a
 // cleanup may lose; a read-only folder must still give those changes, and keep both files as they were.
 TEST_P(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder root;
     ASSERT_TRUE(root.Valid());
     const std::string folder = root.File("data");
@@ -188,6 +191,7 @@ TEST_P(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInThe
 // A file size limit below the store's size stands in for a full disk: the file reads, but no
 // write (not even the shared-memory index) can grow anything.
 TEST_P(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string path = folder.File("store.db");
@@ -279,6 +283,7 @@ void HoldLock(const std::string& path, const char* sql, int progressFd) {
 }
 
 TEST_P(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMeanwhile) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     struct LockCase {
         const char* name;
         const char* sql;
@@ -417,6 +422,7 @@ TEST(StoreReliabilityTest, AChangeNoRuleCanCombineKeepsSavesOffAndTheFileAsItWas
 
 // Both processes wait at a closed pipe, so that their opens start together.
 TEST_P(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     constexpr int Rounds = 15;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -461,6 +467,7 @@ TEST_P(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
 }
 
 TEST_P(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
+    SKIP_UNDER_NODE("child processes and file permissions");
     struct NotAFile {
         const char* name;
         const char* kind;

@@ -16,6 +16,7 @@
 #include "tests/ChildProcess.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/StoreTestSupport.h"
+#include "tests/NativeOnly.h"
 
 namespace Engine {
 namespace {
@@ -86,6 +87,8 @@ TEST_P(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
 }
 
 TEST_P(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
+    // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
+    SKIP_UNDER_NODE("reading the file beside the open store");
     KeyValueStore store(StorePath(), Writing());
     EXPECT_FALSE(store.HasUnflushedChanges());
     store.SetInt("score", 10);
@@ -198,6 +201,8 @@ TEST_P(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
 }
 
 TEST_P(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
+    // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
+    SKIP_UNDER_NODE("reading the file beside the open store");
     struct Step {
         double time;
         std::optional<int32_t> setBefore;
@@ -238,6 +243,8 @@ TEST_P(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
 }
 
 TEST_P(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
+    // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
+    SKIP_UNDER_NODE("reading the file beside the open store");
     KeyValueStore store(StorePath(), Writing());
     store.SetInt("kept", 5);
     std::string text;
@@ -270,6 +277,7 @@ TEST_P(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
 }
 
 TEST_P(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
+    SKIP_UNDER_NODE("child processes");
     const std::string big(1 << 20, 'z');
     const std::string path = StorePath();
     ChildOutcome outcome = RunInChild([&] {
@@ -360,6 +368,7 @@ void ExpectLoopSurvivors(const KeyValueStore& store, int32_t killedIn) {
 }
 
 TEST_P(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
+    SKIP_UNDER_NODE("child processes");
     struct KillPoint {
         const char* name;
         int32_t stopAt;         // the child waits there to be killed; 0 runs the loop

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "engine/Input.h"
+#include "engine/PointerFeed.h"
 #include "platform/gl/LetterboxMapping.h"
-#include "platform/sdl/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 
 namespace Desktop {
@@ -51,7 +51,7 @@ private:
     Gl::LetterboxMapping::Strip bannerStrip;
     // A press the banner took, until it is released.
     bool pressOnBanner = false;
-    PointerFeed feed;
+    Engine::PointerFeed feed;
     StickLatch stick;
     SDL_FingerID primaryFinger = 0;
     bool fingerDown = false;

@@ -29,7 +29,7 @@ SdlAudioOutput::SdlAudioOutput() {
         Engine::Log::Warn("no audio device (%s); the game runs silent", SDL_GetError());
         return;
     }
-    mixer = std::make_unique<AudioMixer>(obtained.freq);
+    mixer = std::make_unique<Engine::AudioMixer>(obtained.freq);
     SDL_PauseAudioDevice(device, 0);
 }
 

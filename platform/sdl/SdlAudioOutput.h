@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "engine/AudioMixer.h"
 #include "engine/AudioOutput.h"
-#include "platform/sdl/AudioMixer.h"
 
 namespace Desktop {
 
@@ -26,7 +26,7 @@ private:
 
     SDL_AudioDeviceID device = 0;
     bool startedAudio = false;
-    std::unique_ptr<AudioMixer> mixer;
+    std::unique_ptr<Engine::AudioMixer> mixer;
 };
 
 }  // namespace Desktop

@@ -16,7 +16,7 @@
 #include "platform/sdl/DesktopInput.h"
 #include "platform/sdl/KeyBindings.h"
 #include "platform/gl/LetterboxMapping.h"
-#include "platform/sdl/PointerFeed.h"
+#include "engine/PointerFeed.h"
 #include "platform/sdl/StickLatch.h"
 #include "tests/GameplayTestSupport.h"
 #include "tests/TestSupport.h"
@@ -141,7 +141,7 @@ TEST(LetterboxMappingTest, ABannersStripIsKeptFreeBesideTheCanvasAndTheGameFitsI
 // ----- Pointer feed -----
 
 TEST(PointerFeedTest, PressAndReleaseInOneFrameReachTheGameOnTwoFrames) {
-    Desktop::PointerFeed feed;
+    Engine::PointerFeed feed;
     feed.Press({100, 200});
     feed.Release({300, 400});
     Engine::PointerState first = feed.Frame();
@@ -156,7 +156,7 @@ TEST(PointerFeedTest, PressAndReleaseInOneFrameReachTheGameOnTwoFrames) {
 }
 
 TEST(PointerFeedTest, HeldPointerFollowsMovesUntilReleased) {
-    Desktop::PointerFeed feed;
+    Engine::PointerFeed feed;
     feed.Move({1, 1});  // not pressed: ignored
     feed.Press({10, 10});
     EXPECT_TRUE(feed.Frame().wentDown);
@@ -177,13 +177,13 @@ TEST(PointerFeedTest, EdgesWithinOneFrameKeepTheirOwnPointsAndOrder) {
     };
     struct Case {
         const char* name;
-        std::function<void(Desktop::PointerFeed&)> events;
+        std::function<void(Engine::PointerFeed&)> events;
         std::vector<Edge> frames;
         bool heldAfter;
     };
     const Case cases[] = {
         {"a flick: press, move and release in one frame",
-         [](Desktop::PointerFeed& feed) {
+         [](Engine::PointerFeed& feed) {
              feed.Press({100, 500});
              feed.Move({200, 500});
              feed.Move({300, 500});
@@ -192,14 +192,14 @@ TEST(PointerFeedTest, EdgesWithinOneFrameKeepTheirOwnPointsAndOrder) {
          {{true, false, true, 100}, {false, true, false, 320}, {false, false, false, 320}},
          false},
         {"press and move in one frame: the move shows on the next",
-         [](Desktop::PointerFeed& feed) {
+         [](Engine::PointerFeed& feed) {
              feed.Press({100, 500});
              feed.Move({300, 500});
          },
          {{true, false, true, 100}, {false, false, true, 300}},
          true},
         {"two flicks in one frame both arrive, in order",
-         [](Desktop::PointerFeed& feed) {
+         [](Engine::PointerFeed& feed) {
              feed.Press({10, 0});
              feed.Release({20, 0});
              feed.Press({30, 0});
@@ -210,7 +210,7 @@ TEST(PointerFeedTest, EdgesWithinOneFrameKeepTheirOwnPointsAndOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Desktop::PointerFeed feed;
+        Engine::PointerFeed feed;
         c.events(feed);
         for (size_t i = 0; i < c.frames.size(); ++i) {
             SCOPED_TRACE("frame " + std::to_string(i + 1));
@@ -225,7 +225,7 @@ TEST(PointerFeedTest, EdgesWithinOneFrameKeepTheirOwnPointsAndOrder) {
 }
 
 TEST(PointerFeedTest, AFullFeedDropsWholeTapsNeverHalfOfOne) {
-    Desktop::PointerFeed feed;
+    Engine::PointerFeed feed;
     for (int i = 0; i < 20; ++i) {
         feed.Press({static_cast<float>(i), 0});
         feed.Release({static_cast<float>(i), 0});
@@ -241,7 +241,7 @@ TEST(PointerFeedTest, AFullFeedDropsWholeTapsNeverHalfOfOne) {
         downs += state.wentDown ? 1 : 0;
         ups += state.wentUp ? 1 : 0;
     }
-    EXPECT_EQ(downs, static_cast<int>(Desktop::PointerFeed::MaxPendingEdges / 2));
+    EXPECT_EQ(downs, static_cast<int>(Engine::PointerFeed::MaxPendingEdges / 2));
     EXPECT_EQ(downs, ups);
 }
 

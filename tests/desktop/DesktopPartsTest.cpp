@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/AudioClip.h"
-#include "platform/sdl/AudioMixer.h"
+#include "engine/AudioMixer.h"
 #include "app/DesktopOptions.h"
 
 namespace {
@@ -35,7 +35,7 @@ Engine::AudioEvent Event(Kind kind, uint64_t player, const Engine::AudioClip* cl
 }
 
 // The left channel of the next `frames` frames (both channels carry the same mono mix).
-std::vector<float> Mix(Desktop::AudioMixer& mixer, int frames) {
+std::vector<float> Mix(Engine::AudioMixer& mixer, int frames) {
     std::vector<float> stereo(static_cast<size_t>(2 * frames), 99.0f);
     mixer.Mix(stereo.data(), frames);
     std::vector<float> left;
@@ -47,7 +47,7 @@ std::vector<float> Mix(Desktop::AudioMixer& mixer, int frames) {
 }
 
 TEST(AudioMixerTest, OneShotsPlayOnTopOfTheLoopingMusicAtTheirVolumes) {
-    Desktop::AudioMixer mixer(44100);
+    Engine::AudioMixer mixer(44100);
     Engine::AudioClip music = Constant(0.2f, 4);
     Engine::AudioClip blip = Constant(0.5f, 3);
     mixer.Apply(Event(Kind::Play, 1, &music, 0.5f, true));
@@ -62,7 +62,7 @@ TEST(AudioMixerTest, OneShotsPlayOnTopOfTheLoopingMusicAtTheirVolumes) {
 }
 
 TEST(AudioMixerTest, PauseResumeStopAndMuteActOnTheirPlayerOnly) {
-    Desktop::AudioMixer mixer(44100);
+    Engine::AudioMixer mixer(44100);
     Engine::AudioClip first = Constant(0.25f, 100);
     Engine::AudioClip second = Constant(0.125f, 100);
     mixer.Apply(Event(Kind::Play, 1, &first, 1.0f, true));
@@ -92,7 +92,7 @@ TEST(AudioMixerTest, PauseResumeStopAndMuteActOnTheirPlayerOnly) {
 }
 
 TEST(AudioMixerTest, EndsOneTimeMusicMatchesTheDeviceRateAndClips) {
-    Desktop::AudioMixer mixer(22050);  // half the clips' rate: every other sample is played
+    Engine::AudioMixer mixer(22050);  // half the clips' rate: every other sample is played
     Engine::AudioClip ramp;
     ramp.samples = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
     mixer.Apply(Event(Kind::Play, 1, &ramp));
@@ -110,13 +110,13 @@ TEST(AudioMixerTest, EndsOneTimeMusicMatchesTheDeviceRateAndClips) {
 }
 
 TEST(AudioMixerTest, ManyOneShotsReuseTheOldestVoices) {
-    Desktop::AudioMixer mixer(44100);
+    Engine::AudioMixer mixer(44100);
     Engine::AudioClip tick = Constant(0.01f, 1000);
-    for (size_t i = 0; i < Desktop::AudioMixer::MaxOneShots + 10; ++i) {
+    for (size_t i = 0; i < Engine::AudioMixer::MaxOneShots + 10; ++i) {
         mixer.Apply(Event(Kind::OneShot, 1, &tick));
     }
-    EXPECT_EQ(mixer.PlayingVoices(), static_cast<int>(Desktop::AudioMixer::MaxOneShots));
-    EXPECT_NEAR(Mix(mixer, 1)[0], 0.01f * Desktop::AudioMixer::MaxOneShots, 1e-5f);
+    EXPECT_EQ(mixer.PlayingVoices(), static_cast<int>(Engine::AudioMixer::MaxOneShots));
+    EXPECT_NEAR(Mix(mixer, 1)[0], 0.01f * Engine::AudioMixer::MaxOneShots, 1e-5f);
 }
 
 // ----- Options -----

@@ -1,10 +1,10 @@
-#include "platform/sdl/AudioMixer.h"
+#include "engine/AudioMixer.h"
 
 #include <algorithm>
 
 #include "engine/AudioClip.h"
 
-namespace Desktop {
+namespace Engine {
 
 AudioMixer::AudioMixer(int rate) : outputRate(std::max(rate, 1)) {}
 
@@ -35,7 +35,7 @@ AudioMixer::Player& AudioMixer::PlayerFor(uint64_t serial) {
     return *slot;
 }
 
-AudioMixer::Voice AudioMixer::StartVoice(const Engine::AudioEvent& event) const {
+AudioMixer::Voice AudioMixer::StartVoice(const AudioEvent& event) const {
     Voice voice;
     voice.clip = event.clip;
     voice.player = event.player;
@@ -45,15 +45,15 @@ AudioMixer::Voice AudioMixer::StartVoice(const Engine::AudioEvent& event) const 
     return voice;
 }
 
-void AudioMixer::AddOneShot(const Engine::AudioEvent& event) {
+void AudioMixer::AddOneShot(const AudioEvent& event) {
     // When every voice is busy the oldest started gives way.
     Voice& voice = oneShots[nextOneShot];
     nextOneShot = (nextOneShot + 1) % MaxOneShots;
     voice = StartVoice(event);
 }
 
-void AudioMixer::Apply(const Engine::AudioEvent& event) {
-    using Kind = Engine::AudioEvent::Kind;
+void AudioMixer::Apply(const AudioEvent& event) {
+    using Kind = AudioEvent::Kind;
     if (event.kind == Kind::OneShot) {
         Player* owner = FindPlayer(event.player);
         bool muted = event.mute || (owner != nullptr && owner->muted);
@@ -138,4 +138,4 @@ int AudioMixer::PlayingVoices() const {
     return count;
 }
 
-}  // namespace Desktop
+}  // namespace Engine

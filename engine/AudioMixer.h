@@ -6,7 +6,7 @@
 
 #include "engine/AudioOutput.h"
 
-namespace Desktop {
+namespace Engine {
 
 // Mixes each player's looping or one-time clip (its music) with any one-shot plays on top,
 // into interleaved stereo floats. Fixed tables, so mixing never allocates; the caller keeps
@@ -18,14 +18,14 @@ public:
 
     explicit AudioMixer(int outputRate);
 
-    void Apply(const Engine::AudioEvent& event);
+    void Apply(const AudioEvent& event);
     // Overwrites `frames` stereo frames of `out`.
     void Mix(float* out, int frames);
     int PlayingVoices() const;
 
 private:
     struct Voice {
-        const Engine::AudioClip* clip = nullptr;
+        const AudioClip* clip = nullptr;
         uint64_t player = 0;
         double position = 0.0;  // in clip samples
         double step = 1.0;      // clip samples per output frame
@@ -43,8 +43,8 @@ private:
 
     Player& PlayerFor(uint64_t serial);
     Player* FindPlayer(uint64_t serial);
-    Voice StartVoice(const Engine::AudioEvent& event) const;
-    void AddOneShot(const Engine::AudioEvent& event);
+    Voice StartVoice(const AudioEvent& event) const;
+    void AddOneShot(const AudioEvent& event);
     static void MixVoice(Voice& voice, float gain, float* out, int frames);
 
     int outputRate;
@@ -53,4 +53,4 @@ private:
     std::size_t nextOneShot = 0;
 };
 
-}  // namespace Desktop
+}  // namespace Engine

@@ -1,13 +1,13 @@
-#include "platform/sdl/PointerFeed.h"
+#include "engine/PointerFeed.h"
 
-namespace Desktop {
+namespace Engine {
 
-void PointerFeed::Push(bool press, Engine::Vec2 at) {
+void PointerFeed::Push(bool press, Vec2 at) {
     pending[(pendingHead + pendingCount) % MaxPendingEdges] = Edge{press, at};
     ++pendingCount;
 }
 
-void PointerFeed::Press(Engine::Vec2 at) {
+void PointerFeed::Press(Vec2 at) {
     if (down || pendingCount + 2 > MaxPendingEdges) {
         return;
     }
@@ -16,13 +16,13 @@ void PointerFeed::Press(Engine::Vec2 at) {
     Push(true, at);
 }
 
-void PointerFeed::Move(Engine::Vec2 at) {
+void PointerFeed::Move(Vec2 at) {
     if (down) {
         position = at;
     }
 }
 
-void PointerFeed::Release(Engine::Vec2 at) {
+void PointerFeed::Release(Vec2 at) {
     if (!down) {
         return;
     }
@@ -31,8 +31,8 @@ void PointerFeed::Release(Engine::Vec2 at) {
     Push(false, at);
 }
 
-Engine::PointerState PointerFeed::Frame() {
-    Engine::PointerState state;
+PointerState PointerFeed::Frame() {
+    PointerState state;
     if (pendingCount > 0) {
         Edge edge = pending[pendingHead];
         pendingHead = (pendingHead + 1) % MaxPendingEdges;
@@ -49,4 +49,4 @@ Engine::PointerState PointerFeed::Frame() {
     return state;
 }
 
-}  // namespace Desktop
+}  // namespace Engine

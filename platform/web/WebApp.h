@@ -1,0 +1,94 @@
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/PointerFeed.h"
+#include "platform/gl/LetterboxMapping.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Gl {
+class AdOverlay;
+class GlRenderer;
+class GlScreenCapture;
+}  // namespace Gl
+
+namespace Web {
+
+class PageControls;
+class StoreSync;
+class WebAudioOutput;
+
+// The game in a browser page: a WebGL2 context on the page's canvas, drawn at the device's
+// pixel ratio; touch (the first finger is the pointer), mouse and keys into the desktop's
+// pointer feed and bindings; the page going out of sight pauses as a focus loss does; links,
+// sharing, the screenshot and the stand-in ads as on the desktop. The browser calls Frame once
+// per animation frame.
+class WebApp {
+public:
+    struct Timings {
+        double startMs = 0.0;       // when the app was made, in the page's clock
+        double firstFrameMs = 0.0;  // when the first frame had been drawn
+        double lastFrameCpuMs = 0.0;
+        double longestFrameMs = 0.0;  // the longest time between two frames after the first
+        double longestFrameCpuMs = 0.0;
+        double cpuMsTotal = 0.0;
+    };
+
+    WebApp(Engine::Runtime& runtime, PageControls& controls, const char* canvasSelector);
+    ~WebApp();
+    WebApp(const WebApp&) = delete;
+    WebApp& operator=(const WebApp&) = delete;
+
+    bool Valid() const { return error.empty(); }
+    const std::string& Error() const { return error; }
+
+    // Hands the frames to the browser's animation frames; returns at once.
+    void Start();
+    void Frame();
+    void OnPageHidden();
+
+    uint64_t FramesRun() const { return framesRun; }
+    int ScreenshotsWritten() const;
+    int LastDrawCalls() const;
+    bool HasAudio() const;
+    const Timings& FrameTimings() const { return timings; }
+
+private:
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* self);
+    static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+    void FitCanvas();
+    void ListenToThePage();
+    Engine::PointerState FramePointer();
+
+    Engine::Runtime& runtime;
+    PageControls& controls;
+    std::string canvas;
+    std::string error;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<Gl::GlRenderer> renderer;
+    std::unique_ptr<Gl::AdOverlay> adOverlay;
+    std::unique_ptr<StoreSync> storeSync;
+    Gl::GlScreenCapture* capture = nullptr;
+    WebAudioOutput* audio = nullptr;
+    Gl::LetterboxMapping mapping{540.0f, 960.0f};
+    Engine::PointerFeed feed;
+    int drawableWidth = 1;
+    int drawableHeight = 1;
+    int primaryTouch = -1;
+    bool mouseDown = false;
+    uint64_t framesRun = 0;
+    double lastFrameStartMs = 0.0;
+    Timings timings;
+};
+
+}  // namespace Web

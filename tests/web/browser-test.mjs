@@ -1,0 +1,236 @@
+// The game's page in Debian's Chromium, headless with software WebGL2, driven as a player would:
+// the page loads, a touch on PLAY starts a run, a swipe changes lane, the ball dies, the
+// game-over panel shows the death screenshot, and a reload keeps the coins and the checkpoint.
+// Each step leaves a screenshot in OUT_DIR with a pixel fact checked, and figures.json holds
+// the timings. Never downloads a browser: ROLLWAY_CHROMIUM or the chromium on PATH.
+//   node browser-test.mjs PAGE_DIR OUT_DIR
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { decodePng, pixelFacts } from "./png.mjs";
+
+const [pageDir, outDir] = process.argv.slice(2);
+if (!pageDir || !outDir) {
+  console.error("usage: browser-test.mjs PAGE_DIR OUT_DIR");
+  process.exit(2);
+}
+const VirtualWidth = 1080;
+const VirtualHeight = 1920;
+const Viewport = { width: 405, height: 720 };
+
+function findChromium() {
+  if (process.env.ROLLWAY_CHROMIUM) return process.env.ROLLWAY_CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("no chromium on PATH (set ROLLWAY_CHROMIUM)");
+  }
+}
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(dir, name === "/" ? "index.html" : name);
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, {
+        // No cross-origin isolation headers: the page must run where most hosts put it.
+        "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+        "Cache-Control": "no-store",
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+let step = 0;
+const failures = [];
+function check(condition, what) {
+  console.log(`${condition ? "ok" : "FAILED"}: ${what}`);
+  if (!condition) failures.push(what);
+  return condition;
+}
+
+async function query(page) {
+  return page.evaluate(() => window.rollwayQuery());
+}
+
+async function waitFor(page, what, predicate, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  let state = null;
+  while (Date.now() < deadline) {
+    state = await query(page);
+    if (state && predicate(state)) return state;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(state)}`);
+}
+
+// A point of the virtual screen (origin bottom-left) in CSS pixels of the letter-boxed canvas.
+function toPage(point) {
+  const scale = Math.min(Viewport.width / VirtualWidth, Viewport.height / VirtualHeight);
+  const left = (Viewport.width - VirtualWidth * scale) / 2;
+  const top = (Viewport.height - VirtualHeight * scale) / 2;
+  return { x: left + point.x * scale, y: top + (VirtualHeight - point.y) * scale };
+}
+
+// Saves the step's screenshot and checks that it shows a drawn game (lit, many colours) and,
+// when a button is named, that the button has its yellow where the game has the button (left of
+// its label).
+async function shot(page, name, state, yellowButton = null) {
+  const file = path.join(outDir, `${String(++step).padStart(2, "0")}-${name}.png`);
+  const png = await page.screenshot({ path: file });
+  const image = decodePng(png);
+  const facts = pixelFacts(image);
+  check(facts.litShare >= 0.25 && facts.colours >= 40,
+        `${path.basename(file)} shows the game (${(facts.litShare * 100).toFixed(0)}% lit, ${facts.colours} colours)`);
+  if (yellowButton) {
+    const button = state.buttons[yellowButton];
+    const at = toPage({ x: button.x - button.width * 0.42, y: button.y });
+    const i = (Math.round(at.y) * image.width + Math.round(at.x)) * 4;
+    const [r, g, b] = image.pixels.subarray(i, i + 3);
+    check(r > 200 && g > 140 && b < 110, `${path.basename(file)}: ${yellowButton} is drawn where the game has it (rgb ${r},${g},${b})`);
+  }
+}
+
+async function touch(client, type, points) {
+  await client.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+async function tapButton(page, client, state, name) {
+  const button = state.buttons[name];
+  const at = toPage(button);
+  await touch(client, "touchStart", [at]);
+  await page.waitForTimeout(60);
+  await touch(client, "touchEnd", []);
+}
+
+async function main() {
+  rmSync(outDir, { recursive: true, force: true });
+  mkdirSync(outDir, { recursive: true });
+  const server = await serve(pageDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = path.join(os.tmpdir(), `rollway-browser-${process.pid}`);
+  const args = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--ignore-gpu-blocklist",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--no-first-run", "--disable-quic"];
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, args, viewport: Viewport, hasTouch: true, isMobile: true,
+    deviceScaleFactor: 1,
+  });
+  const figures = {};
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    page.on("console", (message) => console.log(`page: ${message.text()}`));
+    page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+    const client = await context.newCDPSession(page);
+    await page.goto(url);
+    let state = await waitFor(page, "the start screen", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
+    figures.firstFrameMs = state.firstFrameMs;
+    check(state.gameState === "Prepare", `the game waits on the start screen (${state.gameState})`);
+    await shot(page, "start", state, "playBtn");
+
+    // The page's own view of the frames from here to the game over: the longest gap between two.
+    await page.evaluate(() => {
+      window.rollwayLongestFrame = 0;
+      let last = 0;
+      const watch = (now) => {
+        if (last > 0) window.rollwayLongestFrame = Math.max(window.rollwayLongestFrame, now - last);
+        last = now;
+        if (!window.rollwayStopWatch) requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
+    await tapButton(page, client, state, "playBtn");
+    state = await waitFor(page, "the run to start", (s) => s.gameState === "Playing", 10000);
+    check(true, "a touch on PLAY started the run");
+    const audioState = await page.evaluate(() => Module.rollwayAudio?.context.state ?? "none");
+    check(state.audio && audioState === "running", `the first touch started the sound (${audioState})`);
+    await shot(page, "playing", state);
+
+    const startX = state.ball.x;
+    const from = toPage({ x: 540, y: 700 });
+    await touch(client, "touchStart", [from]);
+    for (let i = 1; i <= 5; ++i) {
+      await page.waitForTimeout(16);
+      await touch(client, "touchMove", [{ x: from.x + i * 18, y: from.y }]);
+    }
+    await touch(client, "touchEnd", []);
+    state = await waitFor(page, "the ball to change lane", (s) => s.ball && s.ball.x > startX + 1.5 || s.ballState === "Die", 5000);
+    check(state.ball.x > startX + 1.5, `a swipe to the right moved the ball a lane (x ${startX} -> ${state.ball.x})`);
+    await shot(page, "lane-changed", state);
+
+    const cpuBefore = state.cpuMsTotal;
+    const framesBefore = state.frames;
+    state = await waitFor(page, "the ball to die", (s) => s.ballState === "Die", 120000);
+    check(true, `the ball died (${state.gameState})`);
+    // A revive offer counts down by itself into the game over.
+    state = await waitFor(page, "the game-over panel with the death screenshot",
+                          (s) => s.gameState === "GameOver" && s.endGameUI && s.deathShotShown, 60000);
+    check(state.screenshots >= 1, `the death screenshot was taken (${state.screenshots})`);
+    figures.cpuMsPerFrame = (state.cpuMsTotal - cpuBefore) / Math.max(1, state.frames - framesBefore);
+    figures.longestRunFrameMs = await page.evaluate(() => {
+      window.rollwayStopWatch = true;
+      return window.rollwayLongestFrame;
+    });
+    figures.longestFrameMs = state.longestFrameMs;
+    figures.longestFrameCpuMs = state.longestFrameCpuMs;
+    figures.memoryBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : null));
+    figures.wasmHeapBytes = await page.evaluate(() => (typeof HEAP8 !== "undefined" ? HEAP8.length : Module.HEAP8?.length ?? null));
+    await page.waitForTimeout(500);
+    await shot(page, "game-over", await query(page), "restartBtn");
+
+    // The daily gift on the panel gives coins, so that the reload has a balance to keep.
+    if (check(state.buttons.dailyRewardBtn?.pressable === true, "the daily gift can be taken on the game-over panel")) {
+      const coinsBefore = state.coins;
+      await tapButton(page, client, state, "dailyRewardBtn");
+      state = await waitFor(page, "the daily gift's coins", (s) => s.coins > coinsBefore, 20000);
+      // The gift counts its coins in; the balance to keep is the one it ends on.
+      let settled = state;
+      for (let unchangedSince = Date.now(); Date.now() - unchangedSince < 1500;) {
+        await page.waitForTimeout(100);
+        const next = await query(page);
+        if (next.coins !== settled.coins) unchangedSince = Date.now();
+        settled = next;
+      }
+      state = settled;
+      check(state.coins > coinsBefore, `the daily gift gave coins (${coinsBefore} -> ${state.coins})`);
+    }
+    const kept = { coins: state.coins, checkpoint: state.checkpoint };
+    // The store writes within a second and the page copies it out a second later at most.
+    await page.waitForTimeout(2500);
+    await page.reload();
+    state = await waitFor(page, "the game after a reload", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
+    figures.firstFrameAfterReloadMs = state.firstFrameMs;
+    check(state.coins === kept.coins && state.checkpoint === kept.checkpoint,
+          `a reload kept the coins and the checkpoint (${JSON.stringify(kept)} -> coins ${state.coins}, checkpoint ${state.checkpoint})`);
+    await shot(page, "after-reload", state, "playBtn");
+  } finally {
+    writeFileSync(path.join(outDir, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`figures: ${JSON.stringify(figures)}`);
+  console.log(`${step} screenshots in ${outDir}`);
+  if (failures.length > 0) {
+    console.log(`${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((error) => {
+  console.error(`browser test: ${error.message}`);
+  process.exit(1);
+});
