@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/AdmobStandIn.h"
 #include "engine/KeyValueStore.h"
@@ -108,8 +109,23 @@ void WebApp::FitCanvas() {
     drawableWidth = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     drawableHeight = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     emscripten_set_canvas_element_size(canvas.c_str(), drawableWidth, drawableHeight);
+    canvasCssWidth = cssWidth;
+    canvasCssHeight = cssHeight;
+    MapCanvas();
+}
+
+void WebApp::MapCanvas() {
     // Events come in CSS pixels of the canvas.
-    mapping = Gl::LetterboxMapping(static_cast<float>(cssWidth), static_cast<float>(cssHeight));
+    mapping = Gl::LetterboxMapping(static_cast<float>(canvasCssWidth), static_cast<float>(canvasCssHeight), 1080.0f,
+                                   1920.0f, bannerStrip);
+}
+
+void WebApp::FollowBannerStrip() {
+    Gl::LetterboxMapping::Strip strip = adOverlay->BannerStrip();
+    if (strip.edge != bannerStrip.edge || strip.height != bannerStrip.height) {
+        bannerStrip = strip;
+        MapCanvas();
+    }
 }
 
 EM_BOOL WebApp::OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
@@ -120,18 +136,27 @@ EM_BOOL WebApp::OnTouch(int type, const EmscriptenTouchEvent* event, void* self)
             continue;
         }
         Engine::Vec2 at = app.mapping.WindowToVirtual(static_cast<float>(touch.targetX), static_cast<float>(touch.targetY));
-        // Only the first finger down is the pointer, until it lifts.
+        // Only the first finger down is the pointer, until it lifts; one that lands on the
+        // banner's strip is the banner's, and the game gets none of it.
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             if (app.primaryTouch < 0) {
                 app.primaryTouch = touch.identifier;
-                app.feed.Press(at);
+                app.pressOnBanner =
+                    app.mapping.InStrip(static_cast<float>(touch.targetX), static_cast<float>(touch.targetY));
+                if (!app.pressOnBanner) {
+                    app.feed.Press(at);
+                }
             }
         } else if (touch.identifier == app.primaryTouch) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                app.feed.Move(at);
+                if (!app.pressOnBanner) {
+                    app.feed.Move(at);
+                }
             } else {
                 app.primaryTouch = -1;
-                app.feed.Release(at);
+                if (!std::exchange(app.pressOnBanner, false)) {
+                    app.feed.Release(at);
+                }
             }
         }
     }
@@ -148,14 +173,19 @@ EM_BOOL WebApp::OnMouse(int type, const EmscriptenMouseEvent* event, void* self)
     Engine::Vec2 at = app.mapping.WindowToVirtual(static_cast<float>(event->clientX), static_cast<float>(event->clientY));
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         app.mouseDown = true;
-        app.feed.Press(at);
+        app.pressOnBanner = app.mapping.InStrip(static_cast<float>(event->clientX), static_cast<float>(event->clientY));
+        if (!app.pressOnBanner) {
+            app.feed.Press(at);
+        }
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (!app.mouseDown) {
             return EM_FALSE;
         }
         app.mouseDown = false;
-        app.feed.Release(at);
-    } else if (app.mouseDown) {
+        if (!std::exchange(app.pressOnBanner, false)) {
+            app.feed.Release(at);
+        }
+    } else if (app.mouseDown && !app.pressOnBanner) {
         app.feed.Move(at);
     }
     return EM_TRUE;
@@ -223,9 +253,14 @@ void WebApp::Frame() {
     runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
     runtime.RunFrame(static_cast<float>(delta));
     ++framesRun;
-    renderer->Render(runtime, drawableWidth, drawableHeight);
-    // The PNG writer has said why in its own line.
+    // A banner that came up or went in this frame moves the canvas from this frame's drawing
+    // and the next frame's input on.
+    FollowBannerStrip();
+    renderer->Render(runtime, drawableWidth, drawableHeight, bannerStrip);
+    // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why in
+    // its own line when it fails.
     capture->FinishFrame(renderer->LastViewport());
+    renderer->RenderOverlay(Engine::Time::RealTime());
     storeSync->Tick(Engine::Time::RealTime());
     double end = emscripten_get_now();
     if (framesRun == 1) {

@@ -59,6 +59,8 @@ public:
     int LastDrawCalls() const;
     bool HasAudio() const;
     const Timings& FrameTimings() const { return timings; }
+    // Page (CSS) pixels to the virtual screen, the banner's strip kept free.
+    const Gl::LetterboxMapping& Mapping() const { return mapping; }
 
 private:
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
@@ -67,6 +69,9 @@ private:
     static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* self);
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void FitCanvas();
+    void MapCanvas();
+    // Keeps the banner's strip free of the canvas while a banner is shown.
+    void FollowBannerStrip();
     void ListenToThePage();
     Engine::PointerState FramePointer();
 
@@ -81,6 +86,11 @@ private:
     Gl::GlScreenCapture* capture = nullptr;
     WebAudioOutput* audio = nullptr;
     Gl::LetterboxMapping mapping{540.0f, 960.0f};
+    Gl::LetterboxMapping::Strip bannerStrip;
+    double canvasCssWidth = 540.0;
+    double canvasCssHeight = 960.0;
+    // A press the banner took, until it is released.
+    bool pressOnBanner = false;
     Engine::PointerFeed feed;
     int drawableWidth = 1;
     int drawableHeight = 1;
