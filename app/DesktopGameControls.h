@@ -11,7 +11,7 @@
 // drags and buttons.
 class DesktopGameControls final : public Desktop::GameControls {
 public:
-    // Swipes are drawn near the lower middle of the screen, where a thumb would make them.
+    // Swipes start at the lower middle of the screen, where a thumb would make them.
     static constexpr Engine::Vec2 SwipeAnchor{540.0f, 700.0f};
 
     void OnAction(Desktop::DesktopAction action) override;

@@ -19,12 +19,14 @@ Engine::Vec2 SwipePlane::ToWorld(Engine::Vec2 screen) const {
 }
 
 std::optional<Engine::Vec2> SwipePlane::ToScreen(Engine::Vec2 world) const {
+    return ScreenTravelFor({world.x - origin.x, world.y - origin.y});
+}
+
+std::optional<Engine::Vec2> SwipePlane::ScreenTravelFor(Engine::Vec2 world) const {
     float determinant = perScreenX.x * perScreenY.y - perScreenY.x * perScreenX.y;
     if (std::fabs(determinant) < 1e-12f) {
         return std::nullopt;
     }
-    float dx = world.x - origin.x;
-    float dy = world.y - origin.y;
-    return Engine::Vec2{(dx * perScreenY.y - perScreenY.x * dy) / determinant,
-                        (perScreenX.x * dy - dx * perScreenX.y) / determinant};
+    return Engine::Vec2{(world.x * perScreenY.y - perScreenY.x * world.y) / determinant,
+                        (perScreenX.x * world.y - world.x * perScreenX.y) / determinant};
 }

@@ -20,17 +20,15 @@ SwipeSynthesizer::Measures SwipeSynthesizer::Measures::For(const PlayerControlle
     return measures;
 }
 
-std::optional<SwipeSynthesizer::WorldSwipe> SwipeSynthesizer::WorldSwipeFor(DesktopAction action, Engine::Vec2 anchor,
-                                                                             const Measures& measures) {
+std::optional<Engine::Vec2> SwipeSynthesizer::WorldTravelFor(DesktopAction action, const Measures& measures) {
     switch (action) {
         case DesktopAction::StepRight:
-            // Moving away from x = 0 on the right grows |x|, and up.x > down.x means right.
-            return WorldSwipe{{StepStartX, anchor.y}, {StepStartX + measures.step, anchor.y}};
+            return Engine::Vec2{measures.step, 0.0f};
         case DesktopAction::StepLeft:
-            return WorldSwipe{{-StepStartX, anchor.y}, {-StepStartX - measures.step, anchor.y}};
+            return Engine::Vec2{-measures.step, 0.0f};
         case DesktopAction::Jump:
-            // Same x, so the side measure is exactly 0 and the release is read as a jump.
-            return WorldSwipe{{anchor.x, JumpStartY}, {anchor.x, JumpStartY + measures.jump}};
+            // Straight up, so the side measure is 0 and the release is read as a jump.
+            return Engine::Vec2{0.0f, measures.jump};
         default:
             return std::nullopt;
     }
@@ -57,33 +55,28 @@ void SwipeSynthesizer::Clear() {
 std::optional<Engine::PointerState> SwipeSynthesizer::NextPointer(const SwipePlane& plane, Engine::Vec2 anchorScreen,
                                                                   const Measures& measures) {
     if (phase == Phase::Down) {
-        // The up point is placed with this frame's camera, which is the one the ball reads it
-        // with, so a camera that moved since the press does not change the measure.
         phase = Phase::Idle;
-        std::optional<Engine::Vec2> up = plane.ToScreen(upWorld);
         Engine::PointerState pointer;
         pointer.wentUp = true;
-        pointer.position = up.value_or(lastScreen);
+        pointer.position = upScreen;
         return pointer;
     }
     while (count > 0) {
         DesktopAction action = queue[head];
         head = (head + 1) % QueueCapacity;
         --count;
-        std::optional<WorldSwipe> swipe = WorldSwipeFor(action, plane.ToWorld(anchorScreen), measures);
-        std::optional<Engine::Vec2> down = swipe ? plane.ToScreen(swipe->down) : std::nullopt;
-        if (!down) {
+        std::optional<Engine::Vec2> world = WorldTravelFor(action, measures);
+        std::optional<Engine::Vec2> travel = world ? plane.ScreenTravelFor(*world) : std::nullopt;
+        if (!travel) {
             continue;
         }
         phase = Phase::Down;
-        upWorld = swipe->up;
-        lastScreen = *down;
+        upScreen = {anchorScreen.x + travel->x, anchorScreen.y + travel->y};
         Engine::PointerState pointer;
         pointer.wentDown = true;
         pointer.held = true;
-        pointer.position = *down;
+        pointer.position = anchorScreen;
         return pointer;
     }
     return std::nullopt;
 }
-

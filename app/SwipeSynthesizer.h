@@ -11,15 +11,11 @@
 class PlayerController;
 
 // Turns side steps and jumps asked for by keys and buttons into the pointer swipes a finger
-// would make (down on one frame, up on the next), so the game has one input path. The end
-// points are chosen on the ball's measuring plane: both on the same side of world x = 0 and
-// y = 0, because the ball compares absolute values, and apart by the wanted measure, which
+// would make (down on one frame, up on the next), so the game has one input path. A swipe
+// starts at the anchor and travels the wanted measure on the ball's measuring plane, which
 // comes from the ball's own thresholds, jump factor and gravity.
 class SwipeSynthesizer {
 public:
-    // How far from x = 0 a side swipe starts: inside the screen for every lane.
-    static constexpr float StepStartX = 0.4f;
-    static constexpr float JumpStartY = 0.3f;
     // A jump's peak in the continuous limit; the ball's frame step (gravity before the move)
     // takes about a tenth off, so a key jump clears about 2 world units.
     static constexpr float JumpPeak = 2.25f;
@@ -32,23 +28,16 @@ public:
         static Measures For(const PlayerController& ball);
     };
 
-    struct WorldSwipe {
-        Engine::Vec2 down;
-        Engine::Vec2 up;
-    };
-
-    // Where on the plane the swipe for an action starts and ends; anchor is the plane point
-    // the swipe is drawn near (a side swipe keeps its y, a jump its x).
-    static std::optional<WorldSwipe> WorldSwipeFor(Desktop::DesktopAction action, Engine::Vec2 anchor,
-                                                   const Measures& measures);
+    // The travel on the plane, from press to release, of the swipe for an action.
+    static std::optional<Engine::Vec2> WorldTravelFor(Desktop::DesktopAction action, const Measures& measures);
 
     // Queues StepLeft, StepRight or Jump; other actions and a full queue are ignored.
     bool Request(Desktop::DesktopAction action);
     bool Busy() const { return phase != Phase::Idle || count > 0; }
     void Clear();
 
-    // The synthetic pointer for this frame, or nothing when no swipe is under way. `anchor`
-    // is a virtual screen point the swipes are drawn near.
+    // The synthetic pointer for this frame, or nothing when no swipe is under way. Swipes start
+    // at `anchorScreen`, a virtual screen point.
     std::optional<Engine::PointerState> NextPointer(const SwipePlane& plane, Engine::Vec2 anchorScreen,
                                                     const Measures& measures);
 
@@ -59,6 +48,5 @@ private:
     std::size_t head = 0;
     std::size_t count = 0;
     Phase phase = Phase::Idle;
-    Engine::Vec2 upWorld;
-    Engine::Vec2 lastScreen;
+    Engine::Vec2 upScreen;
 };

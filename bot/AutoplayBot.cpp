@@ -13,12 +13,12 @@ namespace Bot {
 
 namespace {
 
-// Where on the virtual screen the swipes are drawn around, and their measures on the ball's
-// plane: a step is three times the side threshold; both ends of a swipe stay on one side of
-// x = 0 and y = 0, because the ball compares absolute values.
+// Where on the virtual screen the swipes start; the ball reads only their travel on its plane,
+// and a step's is three times the side threshold.
 constexpr Engine::Vec2 AnchorScreen{540.0f, 760.0f};
-constexpr float StepStartX = 0.4f;
-constexpr float JumpStartY = 0.3f;
+// A jump meant to reach the cap swipes a little further, so the rounding of the screen's
+// pixels can never leave it just under.
+constexpr float CappedJumpReach = 1.02f;
 // A swipe that goes wrong: too short to be read as anything.
 constexpr float BotchedMeasure = 0.05f;
 // Room left around obstacles for what the model does not copy exactly.
@@ -162,47 +162,39 @@ Engine::PointerState AutoplayBot::Press(Move move) {
         }
         stepMeasure = BotchedMeasure;
         jumpMeasure *= WeakJumpShare;
+    } else if (move.jumpVelocity >= player->maxJumpVelocity) {
+        jumpMeasure *= CappedJumpReach;
     }
-    SwipePlane plane = SwipePlane::FromCamera(*Engine::Camera::Main());
-    Engine::Vec2 anchor = plane.ToWorld(AnchorScreen);
-    Engine::Vec2 down;
-    Engine::Vec2 up;
+    Engine::Vec2 world;
     switch (move.kind) {
         case MoveKind::StepRight:
-            down = {StepStartX, anchor.y};
-            up = {StepStartX + stepMeasure, anchor.y};
+            world = {stepMeasure, 0.0f};
             break;
         case MoveKind::StepLeft:
-            down = {-StepStartX, anchor.y};
-            up = {-StepStartX - stepMeasure, anchor.y};
+            world = {-stepMeasure, 0.0f};
             break;
         case MoveKind::Jump:
-            down = {anchor.x, JumpStartY};
-            up = {anchor.x, JumpStartY + jumpMeasure};
+            world = {0.0f, jumpMeasure};
             break;
     }
-    std::optional<Engine::Vec2> screen = plane.ToScreen(down);
-    if (!screen) {
+    std::optional<Engine::Vec2> travel = SwipePlane::FromCamera(*Engine::Camera::Main()).ScreenTravelFor(world);
+    if (!travel) {
         return {};
     }
     ++swipes;
-    pending = {true, move, up};
+    pending = {true, move, {AnchorScreen.x + travel->x, AnchorScreen.y + travel->y}};
     Engine::PointerState pointer;
     pointer.wentDown = true;
     pointer.held = true;
-    pointer.position = *screen;
+    pointer.position = AnchorScreen;
     return pointer;
 }
 
 Engine::PointerState AutoplayBot::Release() {
-    // Placed with this frame's camera, the one the ball reads the release with.
     pending.active = false;
     Engine::PointerState pointer;
     pointer.wentUp = true;
-    pointer.position = AnchorScreen;
-    if (const Engine::Camera* camera = Engine::Camera::Main()) {
-        pointer.position = SwipePlane::FromCamera(*camera).ToScreen(pending.upWorld).value_or(AnchorScreen);
-    }
+    pointer.position = pending.upScreen;
     return pointer;
 }
 

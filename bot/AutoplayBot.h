@@ -46,7 +46,7 @@ private:
     struct PendingRelease {
         bool active = false;
         Move move;
-        Engine::Vec2 upWorld;
+        Engine::Vec2 upScreen;
     };
 
     bool Playing() const;

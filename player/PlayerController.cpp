@@ -86,36 +86,37 @@ void PlayerController::OnFrame() {
     Probe();
 }
 
-Engine::Vec3 PlayerController::PointerWorldPoint() const {
-    Engine::Vec3 screen = Engine::Input::PointerPosition();
+Engine::Vec3 PlayerController::TouchWorldPoint(Engine::Vec3 screen) {
     screen.z = TouchDepth;
     return Engine::Camera::Main()->ScreenToWorldPoint(screen);
 }
 
 void PlayerController::HandlePress() {
     isTouchDown = true;
-    mouseDownPos = PointerWorldPoint();
+    mouseDownScreenPos = Engine::Input::PointerPosition();
 }
 
 void PlayerController::HandleRelease() {
     isTouchDown = false;
-    Engine::Vec3 up = PointerWorldPoint();
-    // The difference of the absolute values: a swipe mirrored across x = 0 measures 0.
-    float dx = std::fabs(std::fabs(up.x) - std::fabs(mouseDownPos.x));
-    if (dx >= thresholdX) {
+    // Signed differences on one plane: the measure is the finger's travel, wherever on the
+    // screen the swipe was made.
+    Engine::Vec3 down = TouchWorldPoint(mouseDownScreenPos);
+    Engine::Vec3 up = TouchWorldPoint(Engine::Input::PointerPosition());
+    float dx = up.x - down.x;
+    if (std::fabs(dx) >= thresholdX) {
         if (!isMovingOnXAxis) {
-            StartSequence(MovingOnXAxis(up.x < mouseDownPos.x ? Engine::Vec3::Left() : Engine::Vec3::Right()));
+            StartSequence(MovingOnXAxis(dx < 0.0f ? Engine::Vec3::Left() : Engine::Vec3::Right()));
         }
         return;
     }
     if (Owner().Position().y == 0.0f) {
-        TryJump(up);
+        TryJump(up.y - down.y);
     }
 }
 
-void PlayerController::TryJump(Engine::Vec3 up) {
-    float dy = std::fabs(std::fabs(up.y) - std::fabs(mouseDownPos.y));
-    if (dy < thresholdY) {
+void PlayerController::TryJump(float dy) {
+    // Only a swipe up jumps, even with a threshold tuned down to zero or below.
+    if (dy <= 0.0f || dy < thresholdY) {
         return;
     }
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();

@@ -14,6 +14,8 @@ public:
 
     static PlayerController* Instance() { return instance.Get(); }
     // How far in front of the camera a touch is placed to measure a swipe in world units.
+    // Both ends of a swipe are placed with the camera of its release, so the camera's own
+    // follow between press and release is not read as finger travel.
     static constexpr float TouchDepth = 10.0f;
     static Engine::EventSink<PlayerState> PlayerStateChanged() { return playerStateChanged.Sink(); }
 
@@ -70,10 +72,10 @@ private:
     void SetPlayerState(PlayerState state);
     void GameManager_GameStateChanged(GameState state);
     void PlayerLiving();
-    Engine::Vec3 PointerWorldPoint() const;
+    static Engine::Vec3 TouchWorldPoint(Engine::Vec3 screen);
     void HandlePress();
     void HandleRelease();
-    void TryJump(Engine::Vec3 up);
+    void TryJump(float dy);
     void MoveVertically();
     void Roll();
     void Probe();
@@ -99,7 +101,8 @@ private:
 
     PlayerState playerState = PlayerState::Die;
     bool isOnMagnetMode = false;
-    Engine::Vec3 mouseDownPos;
+    // Where on the screen the last registered press was, in pixels.
+    Engine::Vec3 mouseDownScreenPos;
     Engine::Vec3 modelAngles;
     float movingSpeed = 0.0f;
     float turnTime = 0.0f;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/SimRunner.h"
+#include "bot/AutoplayBot.h"
 #include "bot/Planner.h"
+#include "tests/GameplayTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -240,6 +243,36 @@ TEST(BotRunTest, DeathsAreCountedWithTheirLevelAndCause) {
         EXPECT_TRUE(death.cause == "fall" || death.cause == "obstacle") << death.cause;
     }
     EXPECT_GE(report.sceneLoads.size(), report.bot.deaths.size()) << "each game over was restarted";
+}
+
+using BotSwipeTest = GameplayTest;
+
+// The planner models a jump by the speed it asks for; the ball takes its speed from the
+// swipe's length up. Over gaps of every length the bot's swipes must launch the ball at the
+// speeds the planner tries (the highest one capped), or its plans are not what the ball does.
+TEST_F(BotSwipeTest, TheBotsJumpSwipesLaunchTheBallAtTheSpeedsItPlansWith) {
+    LoadBareBand([](LevelData& band) { band.PlatformSpaceData = {3.0f, 12.0f, 1.0f}; });
+    Manager().PlayingGame();
+    Bot::AutoplayBot bot(Bot::BotSettings{});
+    const float gravityStep = 50.0f * FrameTime;
+    std::vector<float> launches;
+    for (int frame = 0; frame < 900 && Manager().GetGameState() == GameState::Playing; ++frame) {
+        Engine::PointerState pointer = bot.NextPointer();
+        bool wasGrounded = Ball().Owner().Position().y == 0.0f;
+        Frame(pointer);
+        if (pointer.wentUp && wasGrounded && Ball().CurrentJumpVelocity() > 0.0f) {
+            launches.push_back(Ball().CurrentJumpVelocity() + gravityStep);
+        }
+    }
+    EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Living);
+    ASSERT_FALSE(launches.empty());
+    for (float launch : launches) {
+        bool planned = false;
+        for (float speed : {14.0f, 22.0f, 35.0f}) {
+            planned = planned || std::fabs(launch - speed) < 0.05f;
+        }
+        EXPECT_TRUE(planned) << launch;
+    }
 }
 
 }  // namespace

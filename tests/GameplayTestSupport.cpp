@@ -31,14 +31,15 @@ Engine::Vec2 GameplayTest::ScreenForWorld(float worldX, float worldY) const {
 }
 
 void GameplayTest::Swipe(float fromWorldX, float fromWorldY, float toWorldX, float toWorldY) {
+    // Both ends on the plane of one camera: the ball reads the press with the release's camera.
     Engine::PointerState down;
     down.wentDown = true;
     down.held = true;
     down.position = ScreenForWorld(fromWorldX, fromWorldY);
-    Frame(down);
     Engine::PointerState up;
     up.wentUp = true;
     up.position = ScreenForWorld(toWorldX, toWorldY);
+    Frame(down);
     Frame(up);
 }
 

@@ -27,7 +27,8 @@ protected:
 
     // A tap on the centre of the widget's rectangle: down this frame, up the next, as a finger.
     void Tap(const Engine::GameObject& widget);
-    // A swipe measured in world units at the ball's touch depth: down this frame, up the next.
+    // A swipe between two points of the ball's measuring plane as the camera shows it now:
+    // down this frame, up the next.
     void Swipe(float fromWorldX, float fromWorldY, float toWorldX, float toWorldY);
     Engine::Vec2 ScreenForWorld(float worldX, float worldY) const;
     // One band covering every level, with the given platform count and gap chance.

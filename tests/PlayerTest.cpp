@@ -19,31 +19,85 @@ protected:
 
 constexpr float Dt = 1.0f / 60.0f;
 
-TEST_F(PlayerTest, SwipesAreMeasuredOnAbsoluteWorldCoordinates) {
+// The game's camera at the touch depth: 60 degrees of view over 1920 pixels, pitched down 22
+// degrees, so a pixel of finger travel is 0.006014 units sideways and 0.005576 units up.
+constexpr float UnitsPerPixelX = 0.0060141f;
+constexpr float UnitsPerPixelY = 0.0055762f;
+
+TEST_F(PlayerTest, ASwipeStepsOrJumpsByTheFingersTravelWhereverOnTheScreenItIsMade) {
     struct Case {
         const char* name;
-        float fromX, fromY, toX, toY;
+        Engine::Vec2 from, to;   // virtual screen pixels, y up
         float expectedX;         // after the side step time
-        float expectedVelocity;  // at the end of the release frame
+        float launch;            // the jump's upward speed, 0 for none
+    };
+    const Case cases[] = {
+        {"left across the middle", {700, 800}, {380, 800}, -2.0f, 0.0f},
+        {"right across the middle", {380, 800}, {700, 800}, 2.0f, 0.0f},
+        {"left near the top", {700, 1600}, {380, 1600}, -2.0f, 0.0f},
+        {"right near the bottom", {100, 150}, {300, 150}, 2.0f, 0.0f},
+        {"up 500 pixels from low on the screen", {540, 400}, {540, 900}, 0.0f, 500 * UnitsPerPixelY * 10.0f},
+        {"up 500 pixels from high on the screen", {540, 800}, {540, 1300}, 0.0f, 500 * UnitsPerPixelY * 10.0f},
+        {"up 300 pixels through the plane's y = 0", {540, 500}, {540, 800}, 0.0f, 300 * UnitsPerPixelY * 10.0f},
+        {"up far enough for the cap", {540, 300}, {540, 1100}, 0.0f, 35.0f},
+        {"down does nothing", {540, 1300}, {540, 700}, 0.0f, 0.0f},
+        {"down and to the side steps", {540, 1300}, {800, 700}, 2.0f, 0.0f},
+        {"diagonal up and to the side steps, the step wins", {500, 800}, {700, 1300}, 2.0f, 0.0f},
+        {"up with a drift under the side threshold jumps", {540, 800}, {560, 1300}, 0.0f, 500 * UnitsPerPixelY * 10.0f},
+        {"sideways just under the side threshold", {540, 800}, {540 + 0.19f / UnitsPerPixelX, 800}, 0.0f, 0.0f},
+        {"up just under the jump threshold", {540, 800}, {540, 800 + 0.09f / UnitsPerPixelY}, 0.0f, 0.0f},
+        {"a tap", {540, 800}, {540, 800}, 0.0f, 0.0f},
     };
     const float gravityStep = 50.0f * Dt;
-    const Case cases[] = {
-        {"right step", 0.5f, 1.0f, 1.5f, 1.0f, 2.0f, -50.0f},
-        {"left step wins over a large vertical measure", -0.5f, 1.0f, -1.5f, 5.0f, -2.0f, -50.0f},
-        {"mirrored across x = 0 is a jump", -0.3f, 1.0f, 0.3f, 2.0f, 0.0f, 10.0f - gravityStep},
-        {"below the side threshold and no vertical move", 0.5f, 1.0f, 0.69f, 1.0f, 0.0f, -50.0f},
-        {"jump capped at 35", 0.0f, 1.0f, 0.0f, 5.0f, 0.0f, 35.0f - gravityStep},
-        {"vertical measure below the threshold", 0.0f, 1.0f, 0.0f, 1.05f, 0.0f, -50.0f},
-    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ResetGameStatics();
         StartRun();
         Frames(60);  // settle on the ground
-        Swipe(c.fromX, c.fromY, c.toX, c.toY);
-        EXPECT_NEAR(Ball().CurrentJumpVelocity(), c.expectedVelocity, 1e-3f) << c.name;
+        Engine::PointerState down;
+        down.wentDown = true;
+        down.held = true;
+        down.position = c.from;
+        Frame(down);
+        Engine::PointerState up;
+        up.wentUp = true;
+        up.position = c.to;
+        Frame(up);
+        float expectedVelocity = c.launch > 0.0f ? c.launch - gravityStep : -50.0f;
+        EXPECT_NEAR(Ball().CurrentJumpVelocity(), expectedVelocity, 0.01f);
         Frames(15);
-        EXPECT_NEAR(X(), c.expectedX, 1e-4f) << c.name;
+        EXPECT_NEAR(X(), c.expectedX, 1e-4f);
     }
+}
+
+// The camera follows the ball sideways after a step; a swipe made while it does is read by
+// the finger's travel alone, so a swipe straight up still jumps.
+TEST_F(PlayerTest, TheCamerasFollowDuringASwipeIsNotReadAsFingerTravel) {
+    StartRun();
+    Frames(60);
+    Engine::GameObject* camera = Runtime().ActiveScene().Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    Swipe(0.5f, 1.0f, 1.5f, 1.0f);
+    Frames(5);
+    Engine::PointerState finger;
+    finger.wentDown = true;
+    finger.held = true;
+    finger.position = {540, 800};
+    Frame(finger);
+    float cameraXAtPress = camera->Position().x;
+    finger.wentDown = false;
+    for (int frame = 0; frame < 8; ++frame) {
+        Frame(finger);
+    }
+    ASSERT_FALSE(Ball().IsMovingOnXAxis());
+    finger.held = false;
+    finger.wentUp = true;
+    finger.position = {540, 1300};
+    Frame(finger);
+    ASSERT_GT(camera->Position().x - cameraXAtPress, 0.2f);  // more than a side swipe's threshold
+    EXPECT_NEAR(Ball().CurrentJumpVelocity(), 500 * UnitsPerPixelY * 10.0f - 50.0f * Dt, 0.01f);
+    EXPECT_FALSE(Ball().IsMovingOnXAxis());
+    EXPECT_NEAR(X(), 2.0f, 1e-4f);
 }
 
 TEST_F(PlayerTest, NoJumpInTheAirAndNoSecondSideStepDuringOne) {

@@ -254,17 +254,17 @@ TEST(SwipePlaneTest, ToScreenInvertsToWorld) {
     EXPECT_FALSE(flat.ToScreen({1, 1}).has_value());
 }
 
-// The ball's own measure of a swipe, from the pointer positions it is given.
+// The ball's own measure of a swipe, from the pointer positions it is given: the signed travel
+// on its plane.
 struct Measure {
     float dx;
     float dy;
-    bool left;
 };
 
 Measure BallMeasure(const Engine::Camera& camera, Engine::Vec2 down, Engine::Vec2 up) {
     Engine::Vec3 a = camera.ScreenToWorldPoint({down.x, down.y, PlayerController::TouchDepth});
     Engine::Vec3 b = camera.ScreenToWorldPoint({up.x, up.y, PlayerController::TouchDepth});
-    return {std::fabs(std::fabs(b.x) - std::fabs(a.x)), std::fabs(std::fabs(b.y) - std::fabs(a.y)), b.x < a.x};
+    return {b.x - a.x, b.y - a.y};
 }
 
 TEST(SwipeSynthesizerTest, KeySwipesMeasureAsTheWantedStepOrJumpFromEveryLane) {
@@ -302,11 +302,11 @@ TEST(SwipeSynthesizerTest, KeySwipesMeasureAsTheWantedStepOrJumpFromEveryLane) {
             std::string name = "camera x " + std::to_string(pose.position.x) + ", action " +
                                std::to_string(static_cast<int>(action));
             if (action == DesktopAction::Jump) {
-                EXPECT_LT(measure.dx, 0.2f) << name;
+                EXPECT_LT(std::fabs(measure.dx), 0.2f) << name;
                 EXPECT_NEAR(measure.dy, measures.jump, 1e-3f) << name;
             } else {
-                EXPECT_NEAR(measure.dx, measures.step, 1e-3f) << name;
-                EXPECT_EQ(measure.left, action == DesktopAction::StepLeft) << name;
+                float sign = action == DesktopAction::StepLeft ? -1.0f : 1.0f;
+                EXPECT_NEAR(measure.dx, sign * measures.step, 1e-3f) << name;
             }
         }
     }
@@ -336,8 +336,7 @@ TEST(SwipeSynthesizerTest, GameCameraSwipesStayOnScreenAndQueueInOrder) {
             EXPECT_TRUE(p.x >= 0 && p.x <= 1080 && p.y >= 0 && p.y <= 1920) << p.x << "," << p.y;
         }
         Measure measure = BallMeasure(camera, down.position, up.position);
-        EXPECT_EQ(measure.dx >= 0.2f, action != DesktopAction::Jump);
-        // A right swipe on the right of the screen, a left one on the left, like a thumb's.
+        EXPECT_EQ(std::fabs(measure.dx) >= 0.2f, action != DesktopAction::Jump);
         if (action == DesktopAction::StepRight) {
             EXPECT_GT(up.position.x, down.position.x);
         } else if (action == DesktopAction::StepLeft) {
