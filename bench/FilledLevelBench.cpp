@@ -23,42 +23,16 @@ namespace {
 
 // Long enough for the pools to reach nearly the size the busiest stretch of track needs.
 constexpr int WarmUpFrames = 1800;
-constexpr int EndlessPlatforms = 1000000;
-
-// Busier than any band of the game: obstacles on two lanes in five, half of them sliding on
-// every kind of curve, coins on half the lanes, magnets now and then; no gaps, and a level
-// longer than any run here.
-LevelData FilledBand() {
-    LevelData band = SteadyPracticeBand(EndlessPlatforms, 0.0f);
-    band.CoinFrequency = 0.5f;
-    band.MagnetFrequency = 0.05f;
-    band.ObstacleData = {1.0f, 1.8f, 0.4f, 2.0f, 4.0f, 0.5f};
-    std::vector<LerpType> curves;
-    for (int curve = 0; curve <= 15; ++curve) {
-        curves.push_back(static_cast<LerpType>(curve));
-    }
-    band.ObstacleMovingTypes = std::make_shared<const std::vector<LerpType>>(std::move(curves));
-    return band;
-}
-
-// Nobody steers the ball, so the obstacles are made harmless: their colliders keep their
-// place in the physics step and the probes, under another tag.
-void Disarm(size_t& disarmed) {
-    const auto& pool = GameManager::Instance()->ObstaclePool();
-    for (; disarmed < pool.size(); ++disarmed) {
-        pool[disarmed]->Owner().GetComponent<Engine::BoxCollider>()->tag = "Untagged";
-    }
-}
 
 void LoadAndPlay(Headless::HeadlessApp& app, size_t& disarmed) {
     GameStatics::ResetAll();
     app.Runtime().LoadSceneNow("Gameplay");
-    GameManager::Instance()->levelsData = {FilledBand()};
+    GameManager::Instance()->levelsData = {Bench::FilledBand()};
     app.Step();
     GameManager::Instance()->PlayingGame();
     disarmed = 0;
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
-        Disarm(disarmed);
+        Bench::Disarm(disarmed);
         app.Step();
     }
 }
@@ -97,7 +71,7 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
             allocations.Add(after - before);
         } else {
             ++growthFrames;
-            Disarm(disarmed);
+            Bench::Disarm(disarmed);
         }
     }
     Bench::AllocationCounter::ArmTrace(false);
