@@ -22,6 +22,8 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Valid() const { return quads->Valid() && world->Valid(); }
 
+void GlRenderer::SetEconomy(bool on) { world->SetEconomy(on); }
+
 void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight) {
     quads->ResetCounters();
     world->ResetCounters();
@@ -36,13 +38,11 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-    // The z flip in the view matrix reverses the winding, and flat shading is two-sided anyway.
     glDisable(GL_CULL_FACE);
 
     const Engine::Camera* camera = runtime.MainCamera();
     if (camera != nullptr && camera->IsActive()) {
         float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
-        world->DrawSky(camera->backgroundTop, camera->backgroundBottom);
         world->Draw(runtime, *camera, aspect);
     }
     float pixelsPerCanvasPixel = static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight());

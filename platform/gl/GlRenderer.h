@@ -30,6 +30,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool Valid() const;
+    // On by default: the world culled and ordered to shade few pixels twice (GlWorldRenderer).
+    void SetEconomy(bool on);
     void Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight);
     const Stats& LastStats() const { return stats; }
     // Drawn over the canvas: the ads a player sees.

@@ -114,6 +114,8 @@ void DesktopApp::Present() { window->Swap(); }
 
 int DesktopApp::LastDrawCalls() const { return renderer->LastStats().drawCalls; }
 
+void DesktopApp::SetRenderEconomy(bool on) { renderer->SetEconomy(on); }
+
 int DesktopApp::ScreenshotsWritten() const { return capture->CaptureCount(); }
 
 bool DesktopApp::HasVsync() const { return window->HasVsync(); }
