@@ -50,6 +50,8 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
     if (overlay != nullptr) {
         overlay->Draw(*quads, *texts, pixelsPerCanvasPixel, Engine::Time::RealTime());
     }
+    // The canvas and the overlay share one batch of quads, in their order.
+    quads->Flush();
     glDisable(GL_SCISSOR_TEST);
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
 }

@@ -404,6 +404,7 @@ void GlWorldRenderer::DrawTexts(Engine::Runtime& runtime, const Engine::Camera& 
         std::copy(std::begin(columns), std::end(columns), model.m);
         quads.Draw(viewProjection * model, text->color, entry->texture);
     }
+    quads.Flush();
     glDepthMask(GL_TRUE);
 }
 
