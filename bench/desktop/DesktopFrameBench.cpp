@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <time.h>
 
 #include "app/DesktopGameControls.h"
 #include "app/ScreenButtons.h"
@@ -26,6 +27,14 @@ using Clock = std::chrono::steady_clock;
 constexpr float FrameTime = 1.0f / 60.0f;
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// The CPU time of every thread of the process, the rasterizer's included: the work a frame
+// costs, which a busy machine stretches less than the wall time.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 const char* StateName(const GameManager* manager) {
     return manager == nullptr ? "no game" : GameStateName(manager->GetGameState());
@@ -110,9 +119,11 @@ void DesktopFrame(benchmark::State& state) {
     double render = 0.0;
     double driver = 0.0;
     double drawCalls = 0.0;
+    double cpu = 0.0;
     Bench::FrameAllocations renderAllocations;
     for (auto _ : state) {
         app.PumpEvents();
+        double cpuStart = ProcessCpuSeconds();
         Clock::time_point start = Clock::now();
         app.StepGame(FrameTime);
         Clock::time_point stepped = Clock::now();
@@ -122,6 +133,7 @@ void DesktopFrame(benchmark::State& state) {
         Clock::time_point submitted = Clock::now();
         app.FinishGpu();
         Clock::time_point finished = Clock::now();
+        cpu += ProcessCpuSeconds() - cpuStart;
         app.Present();
         if (!desktop.StillPlaying(state)) {
             return;
@@ -136,6 +148,7 @@ void DesktopFrame(benchmark::State& state) {
     state.counters["render_s"] = perFrame(render);
     state.counters["gl_finish_s"] = perFrame(driver);
     state.counters["draw_calls"] = perFrame(drawCalls);
+    state.counters["frame_cpu_s"] = perFrame(cpu);
     state.counters["render_allocs"] = renderAllocations.PerFrame();
 }
 

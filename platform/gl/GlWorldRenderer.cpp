@@ -270,7 +270,10 @@ void GlWorldRenderer::SortItems() {
         // The mesh with the nearest instance goes first, so what is behind it fails the depth test.
         auto opaqueEnd = std::find_if(batches.begin(), batches.end(),
                                       [this](const Batch& batch) { return batch.begin >= firstTransparent; });
-        std::stable_sort(batches.begin(), opaqueEnd, [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+        // Ties keep the mesh order; std::sort, since a stable sort would take a buffer from the heap.
+        std::sort(batches.begin(), opaqueEnd, [](const Batch& a, const Batch& b) {
+            return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;
+        });
     }
 }
 
