@@ -45,6 +45,8 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
     LoadAndPlay(app, disarmed);
 
     Bench::FrameAllocations allocations;
+    Bench::FrameAllocations everyFrame;
+    std::uint64_t allocatingFrames = 0;
     std::uint64_t restarts = 0;
     std::uint64_t growthFrames = 0;
     Bench::AllocationCounter::ArmTrace(true);
@@ -61,12 +63,14 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
         if (magnetMode && !PlayerController::Instance()->IsOnMagnetMode()) {
             PlayerController::Instance()->EnableMagnetMode();
         }
-        // A frame in which a pool grows is not steady play: it is timed, but its allocations
-        // are counted apart.
+        // A frame in which a pool grows is not steady play: its allocations count in every
+        // frame's figures, and apart from the steady ones.
         size_t pooled = GameManager::Instance()->PooledObjectCount();
         std::uint64_t before = Bench::AllocationCounter::Allocations();
         app.Step();
         std::uint64_t after = Bench::AllocationCounter::Allocations();
+        everyFrame.Add(after - before);
+        allocatingFrames += after != before ? 1 : 0;
         if (GameManager::Instance()->PooledObjectCount() == pooled) {
             allocations.Add(after - before);
         } else {
@@ -78,6 +82,10 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
 
     GameManager* manager = GameManager::Instance();
     state.counters["allocs_per_steady_frame"] = allocations.PerFrame();
+    // Every measured frame, those in which a pool grew included.
+    state.counters["allocs_per_frame"] = everyFrame.PerFrame();
+    state.counters["allocs_total"] = static_cast<double>(everyFrame.Total());
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
     state.counters["restarts"] = static_cast<double>(restarts);
     state.counters["obstacles"] = static_cast<double>(manager->ActiveObstacleCount());
