@@ -54,6 +54,47 @@ void main() {
 }
 )";
 
+// The economical pair: the same light from the faces' own normals and the same fog, worked out
+// once a vertex (every vertex of a face carries the face's normal, turned towards the viewer as
+// the slope's is), so a pixel only takes its colour.
+constexpr const char* LitVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aVertexColor;
+layout(location = 7) in vec3 aNormal;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec3 uLight;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 eye = uView * model * vec4(aPosition, 1.0);
+    vec3 normal = normalize(mat3(uView) * (transpose(inverse(mat3(model))) * aNormal));
+    if (dot(normal, eye.xyz) > 0.0) {
+        normal = -normal;
+    }
+    float light = 0.5 + 0.5 * max(dot(normal, uLight), 0.0);
+    vec4 color = aColor * aVertexColor;
+    float fog = clamp((length(eye.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    vColor = vec4(mix(color.rgb * light, uFogColor, fog), color.a);
+    gl_Position = uProjection * eye;
+}
+)";
+
+constexpr const char* LitFragmentShader = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // One triangle over the whole viewport, made from the vertex index, on the far plane so that
 // drawn after the world it fills only what the world left empty.
 constexpr const char* SkyVertexShader = R"(
@@ -80,6 +121,7 @@ constexpr Engine::Vec3 TowardsLight{0.35f, 1.0f, -0.45f};
 constexpr float WorldTextPixels = 96.0f;
 constexpr GLuint InstanceFirstLocation = 1;
 constexpr GLuint VertexColorLocation = 6;
+constexpr GLuint NormalLocation = 7;
 
 void SetMatrix(GLint location, const Engine::Mat4& matrix) { glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m); }
 
@@ -90,6 +132,7 @@ GlWorldRenderer::GlWorldRenderer(GlQuadRenderer& quadRenderer, TextTextureCache&
     : quads(quadRenderer),
       texts(textCache),
       meshProgram(MeshVertexShader, MeshFragmentShader),
+      litProgram(LitVertexShader, LitFragmentShader),
       skyProgram(SkyVertexShader, SkyFragmentShader),
       particleCube(Engine::Mesh::Box("particle", Engine::Vec3::One())) {
     glGenVertexArrays(1, &skyVertexArray);
@@ -103,6 +146,7 @@ GlWorldRenderer::~GlWorldRenderer() {
     for (auto& [mesh, gpu] : meshes) {
         glDeleteBuffers(1, &gpu.positions);
         glDeleteBuffers(1, &gpu.colors);
+        glDeleteBuffers(1, &gpu.normals);
         glDeleteBuffers(1, &gpu.indices);
         glDeleteVertexArrays(1, &gpu.vertexArray);
     }
@@ -181,6 +225,14 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
                      mesh.colors.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(VertexColorLocation);
         glVertexAttribPointer(VertexColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Engine::Rgba), nullptr);
+    }
+    if (mesh.normals.size() == mesh.positions.size() && !mesh.normals.empty()) {
+        glGenBuffers(1, &gpu.normals);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.normals);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.normals.size() * sizeof(Engine::Vec3)),
+                     mesh.normals.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(NormalLocation);
+        glVertexAttribPointer(NormalLocation, 3, GL_FLOAT, GL_FALSE, sizeof(Engine::Vec3), nullptr);
     }
     glGenBuffers(1, &gpu.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
@@ -313,16 +365,19 @@ void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
     UploadInstances();
     Engine::Mat4 view = camera.ViewMatrix();
     Engine::Vec3 light = view.TransformVector(TowardsLight.Normalized()).Normalized();
+    const GlProgram& program = economy ? litProgram : meshProgram;
     auto useMeshProgram = [&] {
-        glUseProgram(meshProgram.Id());
-        SetMatrix(meshProgram.Uniform("uView"), view);
-        SetMatrix(meshProgram.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
-        glUniform3f(meshProgram.Uniform("uLight"), light.x, light.y, light.z);
+        glUseProgram(program.Id());
+        SetMatrix(program.Uniform("uView"), view);
+        SetMatrix(program.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
+        glUniform3f(program.Uniform("uLight"), light.x, light.y, light.z);
         Engine::Rgba fog = camera.backgroundBottom;
-        glUniform3f(meshProgram.Uniform("uFogColor"), fog.r, fog.g, fog.b);
-        glUniform2f(meshProgram.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
-        // Meshes without painted faces read this constant in place of the disabled array.
+        glUniform3f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+        glUniform2f(program.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
+        // Meshes without painted faces read this constant in place of the disabled array, and
+        // a mesh without normals is lit from above.
         glVertexAttrib4f(VertexColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+        glVertexAttrib4f(NormalLocation, 0.0f, 1.0f, 0.0f, 0.0f);
     };
     useMeshProgram();
     glEnable(GL_DEPTH_TEST);

@@ -23,8 +23,11 @@ class TextTextureCache;
 // fog, the particles as small cubes, and world text facing the camera. Meshes are uploaded once
 // and drawn instanced, one call per mesh. With economy on (the default) what lies outside the
 // view is left out, back faces of closed opaque meshes are culled, the opaque meshes go front to back
-// and the sky after them, only where nothing opaque was drawn, so few pixels are shaded twice;
-// off, every object is drawn two-sided over a sky drawn first, as a reference for the look.
+// and the sky after them, only where nothing opaque was drawn, so few pixels are shaded twice,
+// and the light and the fog are worked out per vertex from the faces' normals, so a pixel costs
+// next to nothing; off,
+// every object is drawn two-sided over a sky drawn first and lit per pixel from the screen-space
+// slope, as a reference for the look.
 class GlWorldRenderer {
 public:
     static constexpr float FogStart = 35.0f;
@@ -35,7 +38,7 @@ public:
     GlWorldRenderer(const GlWorldRenderer&) = delete;
     GlWorldRenderer& operator=(const GlWorldRenderer&) = delete;
 
-    bool Valid() const { return meshProgram.Valid() && skyProgram.Valid(); }
+    bool Valid() const { return meshProgram.Valid() && litProgram.Valid() && skyProgram.Valid(); }
     void SetEconomy(bool on) { economy = on; }
     // The sky and the world.
     void Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect);
@@ -47,6 +50,7 @@ private:
         GLuint vertexArray = 0;
         GLuint positions = 0;
         GLuint colors = 0;
+        GLuint normals = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
     };
@@ -90,6 +94,7 @@ private:
     GlQuadRenderer& quads;
     TextTextureCache& texts;
     GlProgram meshProgram;
+    GlProgram litProgram;
     GlProgram skyProgram;
     GLuint skyVertexArray = 0;
     GLuint instanceBuffer = 0;
