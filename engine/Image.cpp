@@ -237,8 +237,10 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
         Log::Warn("cannot write '%s': PNG encoding failed", path.c_str());
         return false;
     }
-    return WriteFileAtomically(path, png);
+    return WriteEncodedPngFile(path, png);
 }
+
+bool WriteEncodedPngFile(const std::string& path, const std::vector<uint8_t>& png) { return WriteFileAtomically(path, png); }
 
 std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes) {
     std::optional<PngSize> size = ReadPngSize(bytes);

@@ -27,6 +27,10 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // file. False (with one line through Log) when a side is outside 1..MaxImageSide or the write fails.
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgbaTopDown);
 
+// Writes an encoded PNG as WritePngFile does (a temp file renamed over the target); false, with
+// one line through Log, when the write fails.
+bool WriteEncodedPngFile(const std::string& path, const std::vector<uint8_t>& png);
+
 // A PNG file's pixels as RGBA8. Anything else, and any PNG whose header claims a side above
 // MaxImageSide, is refused before decoding: nullopt with one line through Log.
 std::optional<Texture> DecodeImage(const std::vector<uint8_t>& bytes);

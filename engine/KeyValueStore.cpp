@@ -24,7 +24,7 @@ std::string OneLine(std::string_view text) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string filePath) : filePath(std::move(filePath)) {
+KeyValueStore::KeyValueStore(std::string filePath, StoreWriting writing) : filePath(std::move(filePath)) {
     auto file = std::make_unique<StoreFile>(this->filePath);
     StoreFile::Opened opened = file->Open();
     for (const std::string& note : opened.notes) {
@@ -36,7 +36,7 @@ KeyValueStore::KeyValueStore(std::string filePath) : filePath(std::move(filePath
     // Room for the keys a game adds in play too, so that its first flushes allocate nothing.
     size_t keyRoom = slots.size() + KeyHeadroom;
     outgoing.changes.Reserve(keyRoom);
-    writer = std::make_unique<StoreWriter>(std::move(file), keyRoom);
+    writer = std::make_unique<StoreWriter>(std::move(file), keyRoom, writing);
 }
 
 KeyValueStore::~KeyValueStore() {

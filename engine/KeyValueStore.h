@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/StoreFile.h"
+#include "engine/StoreWriting.h"
 
 namespace Engine {
 
@@ -17,7 +18,7 @@ class StoreWriter;
 // Persistent int32 and string values in one SQLite file. Reads come from memory; writes mark keys
 // dirty and are handed to the store's writer thread in Flush (or Tick), which writes each batch in
 // one transaction. The frame thread never waits on the file, so a crash loses at most the changes
-// not yet handed over and written.
+// not yet handed over and written. (A build without threads writes inside Flush and Tick instead.)
 //
 // A file that is not a store (not SQLite, damaged, or SQLite with any other layout) is moved aside
 // as "<path>.corrupt-YYYYMMDD-HHMMSS" (local time) and an empty store starts; an empty file is a new
@@ -36,7 +37,9 @@ public:
 
     static constexpr double FlushDelaySeconds = 1.0;
 
-    explicit KeyValueStore(std::string filePath);
+    // The writing is the build's (a thread of its own where there are threads) unless a test
+    // asks for the other.
+    explicit KeyValueStore(std::string filePath, StoreWriting writing = DefaultStoreWriting);
     // Hands over what is left with a full sync and waits for the writer to finish.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;

@@ -38,6 +38,9 @@ public:
     virtual ~ScreenCapture() = default;
     // Writes the current frame as a PNG; may complete after the call returns on real backends.
     virtual void CaptureToFile(const std::string& pngPath) = 0;
+    // Completes every capture already taken whose file is still being written, so a reader
+    // finds it whole. A capture asked for in this frame is taken only when the frame is drawn.
+    virtual void FinishWrites() {}
 };
 
 // One device port: always holds an implementation, a stand-in until the backend gives its own.

@@ -1,17 +1,26 @@
 #include "engine/StoreWriter.h"
 
+#if ENGINE_STORE_WRITER_THREADS
 #include <pthread.h>
 #include <sched.h>
+#endif
 
 #include <utility>
 
 namespace Engine {
 
-StoreWriter::StoreWriter(std::unique_ptr<StoreFile> file, size_t keyRoom) : file(std::move(file)) {
+StoreWriter::StoreWriter(std::unique_ptr<StoreFile> file, size_t keyRoom, StoreWriting writingMode)
+    : file(std::move(file)), writing(ENGINE_STORE_WRITER_THREADS ? writingMode : StoreWriting::OnCaller) {
     for (StoreBatch* batch : {&incoming, &arrived, &waiting}) {
         batch->changes.Reserve(keyRoom);
     }
-    thread = std::thread([this] { Run(); });
+#if ENGINE_STORE_WRITER_THREADS
+    if (writing == StoreWriting::OwnThread) {
+        thread = std::thread([this] { Run(); });
+        return;
+    }
+#endif
+    this->file->StartLog();
 }
 
 StoreWriter::~StoreWriter() { Stop(); }
@@ -22,6 +31,10 @@ void StoreWriter::Hand(StoreBatch& batch) {
         incoming.TakeFrom(batch);
         ++handed;
         hasWork.store(true, std::memory_order_release);
+    }
+    if (writing == StoreWriting::OnCaller) {
+        Turn(false);
+        return;
     }
     wake.notify_one();
 }
@@ -36,22 +49,30 @@ void StoreWriter::TakeNews(News& taken) {
 void StoreWriter::Drain() {
     std::unique_lock lock(mutex);
     uint64_t target = handed;
-    tried.wait(lock, [&] { return done >= target || !thread.joinable(); });
+    // Without a thread every hand-over was written before it returned.
+    tried.wait(lock, [&] { return done >= target || stopped; });
 }
 
 void StoreWriter::Stop() {
-    if (!thread.joinable()) {
-        return;
-    }
     {
         std::lock_guard lock(mutex);
+        if (stopping) {
+            return;
+        }
         stopping = true;
         ++handed;
     }
+    if (writing == StoreWriting::OnCaller) {
+        Turn(false);
+        return;
+    }
+#if ENGINE_STORE_WRITER_THREADS
     wake.notify_one();
     thread.join();
+#endif
 }
 
+#if ENGINE_STORE_WRITER_THREADS
 // Waking the writer must not push the frame thread off its core: a batch-class thread yields
 // to the others on wake-up. Where the class is missing the writer just runs at normal priority.
 static void RunBehindTheFrame() {
@@ -60,41 +81,53 @@ static void RunBehindTheFrame() {
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
 #endif
 }
+#endif
 
 void StoreWriter::Run() {
+#if ENGINE_STORE_WRITER_THREADS
     RunBehindTheFrame();
+#endif
     // While the game's first second passes, so that its first save costs no more than the next.
     file->StartLog();
-    for (;;) {
-        uint64_t target = 0;
-        bool last = false;
-        {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return handed > done; });
-            target = handed;
-            last = stopping;
-            arrived.TakeFrom(incoming);
-            lock.unlock();
-            waiting.TakeFrom(arrived);
-        }
-        WriteWaiting();
-        {
-            std::lock_guard lock(mutex);
-            done = target;
-            failed.store(!waiting.Empty(), std::memory_order_release);
-            if (waiting.Empty() && incoming.Empty()) {
-                hasWork.store(false, std::memory_order_release);
-            }
-        }
-        tried.notify_all();
-        if (last) {
-            if (!waiting.Empty()) {
-                Tell("store '" + file->Path() + "' could not save its last " +
-                     std::to_string(waiting.changes.Size() + (waiting.deleteAll ? 1 : 0)) + " changes before quitting");
-            }
-            return;
-        }
+    while (Turn(true)) {
     }
+}
+
+bool StoreWriter::Turn(bool waitForWork) {
+    uint64_t target = 0;
+    bool last = false;
+    {
+        std::unique_lock lock(mutex);
+        if (waitForWork) {
+            wake.wait(lock, [&] { return handed > done; });
+        } else if (handed <= done) {
+            return !stopping;
+        }
+        target = handed;
+        last = stopping;
+        arrived.TakeFrom(incoming);
+        lock.unlock();
+        waiting.TakeFrom(arrived);
+    }
+    WriteWaiting();
+    {
+        std::lock_guard lock(mutex);
+        done = target;
+        failed.store(!waiting.Empty(), std::memory_order_release);
+        if (waiting.Empty() && incoming.Empty()) {
+            hasWork.store(false, std::memory_order_release);
+        }
+        stopped = last;
+    }
+    tried.notify_all();
+    if (last) {
+        if (!waiting.Empty()) {
+            Tell("store '" + file->Path() + "' could not save its last " +
+                 std::to_string(waiting.changes.Size() + (waiting.deleteAll ? 1 : 0)) + " changes before quitting");
+        }
+        return false;
+    }
+    return true;
 }
 
 void StoreWriter::WriteWaiting() {

@@ -99,6 +99,7 @@ public:
 
     const char* Glyphs() {
         glyphPoints.assign(numGlyphs, -1);
+        glyphHeights.assign(numGlyphs, 0);
         for (std::size_t glyph = 0; glyph < numGlyphs; ++glyph) {
             if (ExpandedPoints(glyph, 0) < 0) {
                 return "a glyph is damaged";
@@ -153,9 +154,11 @@ private:
     }
 
     // The points the glyph draws, components expanded; -1 when stb_truetype could misread it.
+    // depth: how many components deep it is used; a glyph's components nest no deeper than
+    // MaxComponentDepth from any glyph that uses it.
     long ExpandedPoints(std::size_t glyph, int depth) {
         if (glyphPoints[glyph] >= 0) {
-            return glyphPoints[glyph];
+            return depth + glyphHeights[glyph] <= MaxComponentDepth ? glyphPoints[glyph] : -1;
         }
         std::size_t start = glyf.offset + glyphStarts[glyph];
         std::size_t length = glyphStarts[glyph + 1] - glyphStarts[glyph];
@@ -166,7 +169,7 @@ private:
             }
             int contours = bytes.S16(start);
             points = contours > 0   ? SimplePoints(start, length, static_cast<std::size_t>(contours))
-                     : contours < 0 ? CompoundPoints(start, length, depth)
+                     : contours < 0 ? CompoundPoints(glyph, start, length, depth)
                                     : 0;
         }
         if (points >= 0) {
@@ -247,13 +250,14 @@ private:
         return true;
     }
 
-    long CompoundPoints(std::size_t start, std::size_t length, int depth) {
+    long CompoundPoints(std::size_t glyph, std::size_t start, std::size_t length, int depth) {
         if (depth >= MaxComponentDepth) {
             return -1;
         }
         std::size_t end = start + length;
         std::size_t at = start + 10;
         long points = 0;
+        int height = 1;
         bool more = true;
         while (more) {
             if (at + 4 > end) {
@@ -282,12 +286,14 @@ private:
             if (componentPoints < 0) {
                 return -1;
             }
+            height = std::max(height, 1 + glyphHeights[component]);
             points += componentPoints;
             if (points > MaxExpandedPoints) {
                 return -1;
             }
             more = (flag & 0x20) != 0;
         }
+        glyphHeights[glyph] = height;
         return points;
     }
 
@@ -296,6 +302,7 @@ private:
     std::size_t numGlyphs = 0;
     std::vector<std::size_t> glyphStarts;
     std::vector<long> glyphPoints;
+    std::vector<int> glyphHeights;  // how deep its components nest: 0 for a simple glyph
     mutable std::vector<uint8_t> flags;
 };
 

@@ -5,6 +5,8 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Image.h"
+#include "engine/PlatformServices.h"
+#include "engine/Runtime.h"
 #include "player/PlayerController.h"
 #include "screens/UIManager.h"
 #include "services/ShareManager.h"
@@ -156,6 +158,8 @@ void GameManager::LoadScene(std::string sceneName, float delay) { StartSequence(
 
 std::shared_ptr<Engine::Texture> GameManager::LoadedScrenshot() {
     auto texture = std::make_shared<Engine::Texture>();
+    // The death's shot may still be on its way to the file; it is finished now, whole.
+    Engine::Runtime::Current().Platform().screenCapture->FinishWrites();
     const std::string& path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
     std::optional<Engine::Texture> decoded = Engine::DecodeImage(Engine::ReadFileBytes(path));
     if (decoded) {

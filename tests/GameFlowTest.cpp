@@ -2,7 +2,10 @@
 
 #include "engine/DataFolder.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/PlatformServices.h"
+#include "services/ShareManager.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
@@ -126,6 +129,32 @@ TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, Engine::Screen::Width());
     EXPECT_EQ(texture->height, Engine::Screen::Height());
+}
+
+// Keeps a capture until FinishWrites, as a backend that encodes over later frames does.
+class DeferredCapture final : public Engine::ScreenCapture {
+public:
+    void CaptureToFile(const std::string& pngPath) override { path = pngPath; }
+    void FinishWrites() override {
+        if (!path.empty()) {
+            std::vector<uint8_t> rgba(8 * 6 * 4, 200);
+            Engine::WritePngFile(path, 8, 6, rgba.data());
+            path.clear();
+        }
+    }
+
+private:
+    std::string path;
+};
+
+TEST_F(GameFlowTest, TheGameOverPanelFinishesAShotStillBeingWrittenBeforeItReadsIt) {
+    Load();
+    Runtime().Platform().screenCapture.Replace(std::make_unique<DeferredCapture>());
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    auto texture = Manager().LoadedScrenshot();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 8);
+    EXPECT_EQ(texture->height, 6);
 }
 
 TEST_F(GameFlowTest, ARefusedScreenshotFileIsTreatedAsAMissingOne) {

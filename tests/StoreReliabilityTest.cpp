@@ -60,6 +60,13 @@ enum ChildResult : int {
     SetupFailed = 24,
 };
 
+// Every case runs with the writer on its own thread and with it on the caller, as a build
+// without threads has it.
+class StoreReliabilityTest : public testing::TestWithParam<StoreWriting> {
+protected:
+    static StoreWriting Writing() { return GetParam(); }
+};
+
 // Runs a stretch of frames' store calls at a fixed frame time, letting the writer finish each
 // frame's work so that the outcome does not depend on thread timing.
 void TickFor(KeyValueStore& store, double& now, double seconds) {
@@ -69,7 +76,7 @@ void TickFor(KeyValueStore& store, double& now, double seconds) {
     }
 }
 
-TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff) {
+TEST_P(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff) {
     TempFolder root;
     ASSERT_TRUE(root.Valid());
     const std::string folder = root.File("data");
@@ -91,7 +98,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff)
         }
         std::vector<std::string> lines;
         Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         if (store.GetInt(CheckpointKey) != StoredCheckpoint || store.GetString("name") != "Ada") {
             return CheckpointNotRead;
         }
@@ -118,7 +125,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderStillGivesTheStoredValuesWithSavesOff)
 
 // A killed process leaves its last changes in the log, with a shared-memory index that a copy or a
 // cleanup may lose; a read-only folder must still give those changes, and keep both files as they were.
-TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
+TEST_P(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLog) {
     TempFolder root;
     ASSERT_TRUE(root.Valid());
     const std::string folder = root.File("data");
@@ -127,7 +134,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
     MakeStoreWithCheckpoint(path);
     {
         KillableChild writer([&](int progressFd) {
-            KeyValueStore store(path);
+            KeyValueStore store(path, Writing());
             store.SetInt(CheckpointKey, StoredCheckpoint + 1);
             store.Flush();
             store.WaitForWriter();
@@ -156,7 +163,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
         }
         std::vector<std::string> lines;
         Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         if (store.GetInt(CheckpointKey) != StoredCheckpoint + 1 || store.GetString("name") != "Ada") {
             return CheckpointNotRead;
         }
@@ -179,7 +186,7 @@ TEST(StoreReliabilityTest, AReadOnlyFolderWithALeftoverLogGivesTheChangesInTheLo
 
 // A file size limit below the store's size stands in for a full disk: the file reads, but no
 // write (not even the shared-memory index) can grow anything.
-TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
+TEST_P(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom) {
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string path = folder.File("store.db");
@@ -196,7 +203,7 @@ TEST(StoreReliabilityTest, AFullDiskGivesTheStoredValuesAndSavesOnceThereIsRoom)
         }
         std::vector<std::string> lines;
         Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         if (store.GetInt(CheckpointKey) != StoredCheckpoint) {
             return CheckpointNotRead;
         }
@@ -235,7 +242,7 @@ void HoldLock(const std::string& path, const char* sql, int progressFd) {
     }
 }
 
-TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMeanwhile) {
+TEST_P(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMeanwhile) {
     struct LockCase {
         const char* name;
         const char* sql;
@@ -255,7 +262,7 @@ TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMea
         ASSERT_EQ(holder->NextMarker(), 1);
 
         LogCapture capture;
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         ASSERT_EQ(capture.Lines().size(), 1u) << capture.Text();
         EXPECT_NE(capture.Lines()[0].find("'" + path + "'"), std::string::npos) << capture.Lines()[0];
         EXPECT_EQ(store.GetInt(CheckpointKey, 1), lockCase.readableAtStart ? StoredCheckpoint : 1);
@@ -276,7 +283,7 @@ TEST(StoreReliabilityTest, AStoreLockedAtStartIsRetriedAndKeepsTheChangesMadeMea
 }
 
 // Both processes wait at a closed pipe, so that their opens start together.
-TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
+TEST_P(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
     constexpr int Rounds = 15;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -294,7 +301,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
                 int lineCount = 0;
                 Log::ScopedSink sink([&](std::string_view) { ++lineCount; });
                 {
-                    KeyValueStore store(path);
+                    KeyValueStore store(path, Writing());
                     store.SetInt("creator " + std::to_string(child), round);
                     store.Flush();
                     store.WaitForWriter();
@@ -310,7 +317,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
         for (auto& creator : creators) {
             EXPECT_EQ(creator->Wait(), Passed);
         }
-        KeyValueStore reader(path);
+        KeyValueStore reader(path, Writing());
         EXPECT_EQ(reader.GetInt("creator 0", -1), round);
         EXPECT_EQ(reader.GetInt("creator 1", -1), round);
         EXPECT_FALSE(HasMovedAsideFile(folder));
@@ -320,7 +327,7 @@ TEST(StoreReliabilityTest, TwoProcessesCreatingAFreshStoreAtOnceBothSave) {
     }
 }
 
-TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
+TEST_P(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
     struct NotAFile {
         const char* name;
         const char* kind;
@@ -342,7 +349,7 @@ TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
             alarm(20);  // a blocked open fails the test instead of hanging it
             std::vector<std::string> lines;
             Log::ScopedSink sink([&](std::string_view line) { lines.emplace_back(line); });
-            KeyValueStore store(path);
+            KeyValueStore store(path, Writing());
             store.SetInt("kept", 3);
             store.Flush();
             store.WaitForWriter();
@@ -357,6 +364,11 @@ TEST(StoreReliabilityTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"store.db"}) << "nothing made beside it";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writing, StoreReliabilityTest, testing::Values(StoreWriting::OwnThread, StoreWriting::OnCaller),
+                         [](const testing::TestParamInfo<StoreWriting>& info) {
+                             return info.param == StoreWriting::OwnThread ? "OwnThread" : "OnCaller";
+                         });
 
 }  // namespace
 }  // namespace Engine

@@ -34,15 +34,18 @@ using Testing::Value;
 using Testing::Write;
 using Testing::WriteLock;
 
-class StoreTest : public testing::Test {
+// Every case runs with the writer on its own thread and with it on the caller, as a build
+// without threads has it: the same schedule, the same outcomes.
+class StoreTest : public testing::TestWithParam<StoreWriting> {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.Valid()); }
     std::string StorePath() const { return folder.File("store.db"); }
+    static StoreWriting Writing() { return GetParam(); }
 
     TempFolder folder;
 };
 
-TEST_F(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
+TEST_P(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
     const std::map<std::string, Value> values = {
         {"int.zero", 0},
         {"int.min", INT32_MIN},
@@ -63,12 +66,12 @@ TEST_F(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
         {"42", std::string("digit key")},
     };
     {
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         for (const auto& [key, value] : values) {
             Write(store, key, value);
         }
     }
-    KeyValueStore reopened(StorePath());
+    KeyValueStore reopened(StorePath(), Writing());
     std::vector<KeyValueStore::Entry> entries = reopened.Entries();
     ASSERT_EQ(entries.size(), values.size());
     auto expected = values.begin();
@@ -82,8 +85,8 @@ TEST_F(StoreTest, ValuesKeepTheirTypeAndBytesAcrossAReopen) {
     EXPECT_EQ(reopened.FilePath(), StorePath());
 }
 
-TEST_F(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
-    KeyValueStore store(StorePath());
+TEST_P(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
+    KeyValueStore store(StorePath(), Writing());
     EXPECT_FALSE(store.HasUnflushedChanges());
     store.SetInt("score", 10);
     store.SetString("name", "Ada");
@@ -111,14 +114,14 @@ TEST_F(StoreTest, SetsAreVisibleAtOnceAndFlushClearsThem) {
     EXPECT_EQ(ReadFromFile(StorePath(), "score"), Value{std::string("ten")});
 }
 
-TEST_F(StoreTest, WrongTypeAndMissingReadsGiveTheDefaultWarningOncePerKey) {
+TEST_P(StoreTest, WrongTypeAndMissingReadsGiveTheDefaultWarningOncePerKey) {
     {
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         store.SetInt("number", 7);
         store.SetString("word", "seven");
         store.SetInt("two\nlines", 2);
     }
-    KeyValueStore store(StorePath());
+    KeyValueStore store(StorePath(), Writing());
     struct IntRead {
         const char* key;
         int32_t fallback;
@@ -152,9 +155,9 @@ TEST_F(StoreTest, WrongTypeAndMissingReadsGiveTheDefaultWarningOncePerKey) {
     EXPECT_FALSE(store.HasKey("missing"));
 }
 
-TEST_F(StoreTest, DeleteAllClearsTheFileToo) {
+TEST_P(StoreTest, DeleteAllClearsTheFileToo) {
     {
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         store.SetInt("old", 1);
         store.SetString("older", "x");
         store.Flush();
@@ -164,7 +167,7 @@ TEST_F(StoreTest, DeleteAllClearsTheFileToo) {
         store.SetInt("new", 2);
     }
     {
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         ASSERT_EQ(store.Entries().size(), 1u);
         EXPECT_EQ(store.GetInt("new"), 2);
         store.DeleteAll();
@@ -173,9 +176,9 @@ TEST_F(StoreTest, DeleteAllClearsTheFileToo) {
 }
 
 // Keys keep their place through a delete-all; only the ones set again may come back.
-TEST_F(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
+TEST_P(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
     {
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         store.SetInt("coins", 1);
         store.SetString("name", "Ada");
         store.SetInt("level", 4);
@@ -187,14 +190,14 @@ TEST_F(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
         store.SetString("level", "five");
         EXPECT_EQ(store.Entries().size(), 2u);
     }
-    KeyValueStore store(StorePath());
+    KeyValueStore store(StorePath(), Writing());
     ASSERT_EQ(store.Entries().size(), 2u);
     EXPECT_EQ(store.GetInt("coins"), 1);
     EXPECT_EQ(store.GetString("level"), "five");
     EXPECT_FALSE(store.HasKey("name"));
 }
 
-TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
+TEST_P(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
     struct Step {
         double time;
         std::optional<int32_t> setBefore;
@@ -216,7 +219,7 @@ TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
         {201.0, std::nullopt, false, true, 4},
         {201.5, std::nullopt, false, false, 5},
     };
-    KeyValueStore store(StorePath());
+    KeyValueStore store(StorePath(), Writing());
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "t=" << step.time);
         if (step.setBefore) {
@@ -228,14 +231,14 @@ TEST_F(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
         store.Tick(step.time);
         store.WaitForWriter();
         EXPECT_EQ(store.HasUnflushedChanges(), step.expectUnflushed);
-        KeyValueStore reader(StorePath());
+        KeyValueStore reader(StorePath(), Writing());
         EXPECT_EQ(reader.HasKey("k"), step.expectInFile.has_value());
         EXPECT_EQ(reader.GetInt("k", -1), step.expectInFile.value_or(-1));
     }
 }
 
-TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
-    KeyValueStore store(StorePath());
+TEST_P(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
+    KeyValueStore store(StorePath(), Writing());
     store.SetInt("kept", 5);
     std::string text;
     {
@@ -266,11 +269,11 @@ TEST_F(StoreTest, AFailedFlushKeepsTheChangesAndRetriesASecondLater) {
     EXPECT_EQ(ReadFromFile(StorePath(), "kept"), Value{5});
 }
 
-TEST_F(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
+TEST_P(StoreTest, AWriteErrorKeepsTheChangesForTheNextFlush) {
     const std::string big(1 << 20, 'z');
     const std::string path = StorePath();
     ChildOutcome outcome = RunInChild([&] {
-        KeyValueStore store(path);
+        KeyValueStore store(path, Writing());
         store.SetString("big", big);
         // A file size limit below the value makes every write to the log fail, like a full disk.
         signal(SIGXFSZ, SIG_IGN);
@@ -312,7 +315,7 @@ std::string Payload(int32_t batch, int slot) {
 // values and a batch counter and flushing them, marking each point. It waits to be killed at
 // stopAt, or with stopAt 0 runs the loop, marking each batch just before its flush starts so
 // that a kill right after the mark lands inside that flush.
-void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
+void KilledWriter(const std::string& path, int32_t stopAt, int progressFd, StoreWriting writing) {
     auto mark = [&](int32_t marker) {
         SendMarker(progressFd, marker);
         if (marker == stopAt) {
@@ -321,7 +324,7 @@ void KilledWriter(const std::string& path, int32_t stopAt, int progressFd) {
             }
         }
     };
-    KeyValueStore store(path);
+    KeyValueStore store(path, writing);
     mark(OpenedMarker);
     store.SetInt("lives", 3);
     store.SetString("name", "Ada");
@@ -356,7 +359,7 @@ void ExpectLoopSurvivors(const KeyValueStore& store, int32_t killedIn) {
     }
 }
 
-TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
+TEST_P(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
     struct KillPoint {
         const char* name;
         int32_t stopAt;         // the child waits there to be killed; 0 runs the loop
@@ -379,7 +382,7 @@ TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
         const std::string path = caseFolder.File("store.db");
         int32_t killedIn = 0;
         {
-            KillableChild child([&](int fd) { KilledWriter(path, point.stopAt, fd); });
+            KillableChild child([&](int fd) { KilledWriter(path, point.stopAt, fd, Writing()); });
             ASSERT_TRUE(child.Started());
             const int32_t until = point.stopAt != 0 ? point.stopAt : point.killInFlushOf;
             for (std::optional<int32_t> marker; (marker = child.NextMarker()) != until;) {
@@ -394,7 +397,7 @@ TEST_F(StoreTest, KillNineLosesAtMostTheUnflushedValues) {
         }
 
         LogCapture capture;
-        std::optional<KeyValueStore> store(std::in_place, path);
+        std::optional<KeyValueStore> store(std::in_place, path, Writing());
         EXPECT_EQ(capture.Text(), "") << "the file must open as a good store";
         for (const std::string& name : caseFolder.FileNames()) {
             EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
@@ -493,7 +496,7 @@ std::string DatedName(const std::string& path, int64_t localTicks) {
     return path + ".corrupt-" + stamp;
 }
 
-TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
+TEST_P(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
     for (const CorruptCase& corrupt : CorruptCases()) {
         SCOPED_TRACE(corrupt.name);
         TempFolder caseFolder;
@@ -504,7 +507,7 @@ TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
 
         std::string before = DatedName(path, SystemClock().LocalNowTicks());
         LogCapture capture;
-        std::optional<KeyValueStore> store(std::in_place, path);
+        std::optional<KeyValueStore> store(std::in_place, path, Writing());
         std::string text = capture.Text();
         std::string after = DatedName(path, SystemClock().LocalNowTicks());
 
@@ -531,7 +534,7 @@ TEST_F(StoreTest, ACorruptFileIsMovedAsideWholeAndAnEmptyStoreStarts) {
     }
 }
 
-TEST_F(StoreTest, ACorruptFileTakesItsJournalsAlong) {
+TEST_P(StoreTest, ACorruptFileTakesItsJournalsAlong) {
     // A journal left beside a new store could be replayed into it, so it must go too.
     const std::vector<uint8_t> log = Testing::PseudoRandomBytes(1000, 5);
     const std::vector<uint8_t> journal = Testing::PseudoRandomBytes(600, 6);
@@ -541,7 +544,7 @@ TEST_F(StoreTest, ACorruptFileTakesItsJournalsAlong) {
     Testing::WriteBytes(StorePath() + "-shm", Testing::PseudoRandomBytes(32768, 7));
     {
         LogCapture capture;
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         store.SetInt("fresh", 1);
         EXPECT_EQ(Lines(capture.Text()).size(), 1u);
     }
@@ -556,11 +559,11 @@ TEST_F(StoreTest, ACorruptFileTakesItsJournalsAlong) {
     EXPECT_EQ(ReadFromFile(StorePath(), "fresh"), Value{1});
 }
 
-TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+TEST_P(StoreTest, AnEmptyFileIsANewStore) {
     Testing::WriteBytes(StorePath(), {});
     LogCapture capture;
     {
-        KeyValueStore store(StorePath());
+        KeyValueStore store(StorePath(), Writing());
         EXPECT_TRUE(store.Entries().empty());
         store.SetString("first", "yes");
     }
@@ -587,7 +590,7 @@ int64_t UserVersion(const std::string& path) {
 }
 
 // The log's first frame carries one-time syncs; the writer pays them before the first batch.
-TEST_F(StoreTest, StartingTheLogWritesItsFirstFrameAndChangesNoValue) {
+TEST_P(StoreTest, StartingTheLogWritesItsFirstFrameAndChangesNoValue) {
     struct Case {
         const char* name;
         bool withValues;
@@ -597,7 +600,7 @@ TEST_F(StoreTest, StartingTheLogWritesItsFirstFrameAndChangesNoValue) {
         TempFolder caseFolder;
         const std::string path = caseFolder.File("store.db");
         if (testCase.withValues) {
-            KeyValueStore store(path);
+            KeyValueStore store(path, Writing());
             store.SetInt("level", 7);
         }
         if (testCase.withValues) {
@@ -615,7 +618,7 @@ TEST_F(StoreTest, StartingTheLogWritesItsFirstFrameAndChangesNoValue) {
     }
 }
 
-TEST_F(StoreTest, CorruptFileNameCountsUpWhileTheDatedNameIsTaken) {
+TEST_P(StoreTest, CorruptFileNameCountsUpWhileTheDatedNameIsTaken) {
     const int64_t moment = TicksFromCivil(2024, 3, 5, 7, 8, 9);
     const std::string base = StorePath() + ".corrupt-20240305-070809";
     for (const std::string& expected : {base, base + "-1", base + "-2"}) {
@@ -625,10 +628,10 @@ TEST_F(StoreTest, CorruptFileNameCountsUpWhileTheDatedNameIsTaken) {
     }
 }
 
-TEST_F(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
+TEST_P(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
     const std::string path = folder.File("missing/store.db");
     LogCapture capture;
-    KeyValueStore store(path);
+    KeyValueStore store(path, Writing());
     std::string text = capture.Text();
     EXPECT_EQ(Lines(text).size(), 1u) << text;
     store.SetInt("kept", 4);
@@ -638,6 +641,32 @@ TEST_F(StoreTest, AStoreInAMissingFolderKeepsValuesInMemoryOnly) {
     EXPECT_TRUE(store.HasUnflushedChanges());
     EXPECT_TRUE(folder.FileNames().empty()) << "the store makes no folders";
 }
+
+// Without a thread the writes happen inside the calls that hand them over, on the same
+// schedule: nothing needs waiting for, and nothing is written between those calls.
+TEST(StoreOnCallerTest, WritesInsideFlushAndTheTickThatIsDueAndNowhereElse) {
+    TempFolder folder;
+    const std::string path = folder.File("store.db");
+    KeyValueStore store(path, StoreWriting::OnCaller);
+    store.SetInt("lives", 3);
+    store.Flush();
+    EXPECT_EQ(ReadFromFile(path, "lives"), Value{3});
+    EXPECT_FALSE(store.HasUnflushedChanges());
+
+    store.SetInt("lives", 2);
+    store.Tick(10.0);
+    store.Tick(10.9);
+    EXPECT_EQ(ReadFromFile(path, "lives"), Value{3});
+    EXPECT_TRUE(store.HasUnflushedChanges());
+    store.Tick(11.0);
+    EXPECT_EQ(ReadFromFile(path, "lives"), Value{2});
+    EXPECT_FALSE(store.HasUnflushedChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writing, StoreTest, testing::Values(StoreWriting::OwnThread, StoreWriting::OnCaller),
+                         [](const testing::TestParamInfo<StoreWriting>& info) {
+                             return info.param == StoreWriting::OwnThread ? "OwnThread" : "OnCaller";
+                         });
 
 }  // namespace
 }  // namespace Engine

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <string>
-#include <time.h>
 
 #include "app/DesktopGameControls.h"
 #include "app/ScreenButtons.h"
@@ -33,6 +33,14 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 double ProcessCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The frame thread's own CPU time: unlike the wall clock, not stretched by other processes or
+// by waits on the GL driver's threads, so it shows the work a frame itself does.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -152,6 +160,94 @@ void DesktopFrame(benchmark::State& state) {
     state.counters["render_allocs"] = renderAllocations.PerFrame();
 }
 
+// The frames of a death's screenshot, in a window of the given size: the frame that takes the
+// shot (as the ball's death asks for it) and every frame after it until the file is written,
+// each timed whole (game step, drawing, the GL driver). death_frame_ms is the shot's frame,
+// worst_after_ms the longest of the frames that follow it until the file is there, each also
+// as the frame thread's CPU time (_cpu_ms), and steady_cpu_ms a frame with no shot; with the
+// heap allocations of the shot's frames and of the frames that encode it.
+void DesktopDeathScreenshot(benchmark::State& state) {
+    Desktop::LoopSettings loop;
+    loop.windowWidth = static_cast<int>(state.range(0));
+    loop.windowHeight = static_cast<int>(state.range(1));
+    loop.fixedDeltaTime = FrameTime;
+    DesktopGame desktop(loop);
+    if (!desktop.Start(state)) {
+        return;
+    }
+    Desktop::DesktopApp& app = desktop.app;
+    bool playing = true;
+    struct Timing {
+        double wall = 0.0;
+        double cpu = 0.0;
+    };
+    auto frame = [&] {
+        app.PumpEvents();
+        Clock::time_point start = Clock::now();
+        double cpuStart = ThreadSeconds();
+        app.StepGame(FrameTime);
+        app.Render();
+        app.FinishGpu();
+        Timing timing{Seconds(start, Clock::now()), ThreadSeconds() - cpuStart};
+        app.Present();
+        playing = playing && desktop.StillPlaying(state);
+        return timing;
+    };
+    double steadyCpu = 0.0;
+    constexpr int WarmUpFrames = 60;
+    for (int i = 0; i < WarmUpFrames; ++i) {
+        steadyCpu += frame().cpu;
+    }
+    const std::string path = desktop.folder.File("screenshot.png");
+    double deathFrames = 0.0;
+    double deathCpu = 0.0;
+    double worstAfter = 0.0;
+    double worstAfterCpu = 0.0;
+    double framesToFile = 0.0;
+    Bench::FrameAllocations deathAllocations;
+    Bench::FrameAllocations encodeAllocations;
+    constexpr int MostFramesToFile = 600;
+    for (auto _ : state) {
+        if (!playing) {
+            return;
+        }
+        int written = app.ScreenshotsWritten();
+        app.CaptureToFile(path);
+        deathAllocations.Begin();
+        Timing death = frame();
+        deathAllocations.End();
+        deathFrames += death.wall;
+        deathCpu += death.cpu;
+        int after = 0;
+        while (app.ScreenshotsWritten() == written && after < MostFramesToFile) {
+            uint64_t before = Bench::AllocationCounter::Allocations();
+            Timing next = frame();
+            // The frame that writes the file makes its names; the ones that encode, nothing.
+            if (app.ScreenshotsWritten() == written) {
+                encodeAllocations.Add(Bench::AllocationCounter::Allocations() - before);
+            }
+            worstAfter = std::max(worstAfter, next.wall);
+            worstAfterCpu = std::max(worstAfterCpu, next.cpu);
+            ++after;
+        }
+        if (app.ScreenshotsWritten() == written) {
+            state.SkipWithError("the screenshot was never written");
+            return;
+        }
+        framesToFile += after;
+    }
+    auto iterations = static_cast<double>(state.iterations());
+    state.counters["death_frame_ms"] = deathFrames / iterations * 1000.0;
+    state.counters["death_frame_cpu_ms"] = deathCpu / iterations * 1000.0;
+    state.counters["worst_after_ms"] = worstAfter * 1000.0;
+    state.counters["worst_after_cpu_ms"] = worstAfterCpu * 1000.0;
+    state.counters["steady_cpu_ms"] = steadyCpu / WarmUpFrames * 1000.0;
+    // The first shot sizes the buffers; later ones reuse them.
+    state.counters["death_allocs"] = deathAllocations.PerFrame();
+    state.counters["encode_allocs"] = encodeAllocations.PerFrame();
+    state.counters["frames_to_file"] = framesToFile / iterations;
+}
+
 // The period the loop achieves with real frame times: every frame is stepped, drawn, swapped
 // and paced as in play, and the time from one frame's end to the next's is averaged. Without
 // vsync (as under Xvfb) this is the pacer's work alone.
@@ -197,6 +293,8 @@ void DesktopPacedPeriod(benchmark::State& state) {
 }
 
 BENCHMARK(DesktopPacedPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+
+BENCHMARK(DesktopDeathScreenshot)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 BENCHMARK(DesktopFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
 

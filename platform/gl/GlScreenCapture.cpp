@@ -1,40 +1,53 @@
 #include "platform/gl/GlScreenCapture.h"
 
-#include <algorithm>
-
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "platform/gl/GlApi.h"
 
 namespace Gl {
 
 void GlScreenCapture::CaptureToFile(const std::string& pngPath) { pendingPath = pngPath; }
 
-bool GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewport) {
-    if (pendingPath.empty()) {
-        return true;
+void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewport) {
+    if (!pendingPath.empty()) {
+        // A shot still being written goes first, whole, so neither file is lost.
+        FinishWrites();
+        ReadBack(viewport);
+        return;
     }
-    std::string path;
-    path.swap(pendingPath);
-    auto width = static_cast<size_t>(viewport.width);
-    auto height = static_cast<size_t>(viewport.height);
-    size_t stride = width * 4;
-    rows.resize(stride * height);
-    flipped.resize(stride * height);
+    if (encoder.Busy() && encoder.Step(EncodeBytesPerFrame)) {
+        Save();
+    }
+}
+
+void GlScreenCapture::FinishWrites() {
+    if (encoder.Busy()) {
+        encoder.Finish();
+        Save();
+    }
+}
+
+void GlScreenCapture::ReadBack(const LetterboxMapping::PixelViewport& viewport) {
+    writingPath.swap(pendingPath);
+    pendingPath.clear();
+    rows.resize(static_cast<size_t>(viewport.width) * static_cast<size_t>(viewport.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    // GL gives the bottom row first; PNG wants the top row first.
-    for (size_t row = 0; row < height; ++row) {
-        std::copy_n(rows.data() + (height - 1 - row) * stride, stride, flipped.data() + row * stride);
+    // GL gives the bottom row first, and the back buffer may keep any alpha while a screenshot
+    // is opaque: the encoder reads the rows as they came, so this frame copies nothing more.
+    // It takes them by swap and hands back the last image's room.
+    if (!encoder.Start(viewport.width, viewport.height, rows, {.bottomRowFirst = true, .opaque = true})) {
+        Engine::Log::Warn("cannot write '%s': bad image %dx%d", writingPath.c_str(), viewport.width, viewport.height);
+        failed = true;
     }
-    // The back buffer may keep any alpha; a screenshot is opaque.
-    for (size_t i = 3; i < flipped.size(); i += 4) {
-        flipped[i] = 255;
-    }
-    if (!Engine::WritePngFile(path, viewport.width, viewport.height, flipped.data())) {
-        return false;
+}
+
+void GlScreenCapture::Save() {
+    if (!Engine::WriteEncodedPngFile(writingPath, encoder.Png())) {
+        failed = true;
+        return;
     }
     ++captures;
-    return true;
 }
 
 }  // namespace Gl

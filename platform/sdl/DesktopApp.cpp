@@ -102,10 +102,7 @@ void DesktopApp::StepGame(float deltaSeconds) {
 void DesktopApp::Render() {
     SdlWindow::Size drawable = window->DrawableSize();
     renderer->Render(runtime, drawable.width, drawable.height);
-    // The PNG writer has said why in its own line.
-    if (!capture->FinishFrame(renderer->LastViewport())) {
-        captureFailed = true;
-    }
+    capture->FinishFrame(renderer->LastViewport());
 }
 
 void DesktopApp::FinishGpu() { glFinish(); }
@@ -166,7 +163,9 @@ bool DesktopApp::Run(FrameObserver* observer) {
         }
     }
     runtime.OnQuit();
-    return !captureFailed;
+    capture->FinishWrites();
+    // The PNG writer has said why in its own line.
+    return !capture->WriteFailed();
 }
 
 bool DesktopApp::PushKey(const std::string& keyName) {

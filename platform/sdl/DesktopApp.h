@@ -107,7 +107,6 @@ private:
     uint64_t framesRun = 0;
     uint64_t lastCounter = 0;
     bool quitRequested = false;
-    bool captureFailed = false;
 };
 
 }  // namespace Desktop

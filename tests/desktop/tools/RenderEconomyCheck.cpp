@@ -26,6 +26,7 @@ constexpr int FramesOfPlay = 150;
 // Rounding in the rasterizer may move an edge's blend by a step or two.
 constexpr int ChannelTolerance = 6;
 constexpr double MaxShareOff = 0.001;
+constexpr int MostFramesToFiles = 600;
 
 struct Difference {
     long pixelsOff = 0;
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
     app.Render();
     int economicalCalls = app.LastDrawCalls();
     app.Present();
+    // The files are encoded over the frames that follow; the same game frame is drawn again.
+    for (int frame = 0; frame < MostFramesToFiles && app.ScreenshotsWritten() < 2; ++frame) {
+        app.Render();
+        app.Present();
+    }
 
     std::optional<Engine::Texture> plain = Engine::DecodeImage(Engine::ReadFileBytes(plainPath));
     std::optional<Engine::Texture> economical = Engine::DecodeImage(Engine::ReadFileBytes(economicalPath));
