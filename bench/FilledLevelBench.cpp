@@ -23,42 +23,16 @@ namespace {
 
 // Long enough for the pools to reach nearly the size the busiest stretch of track needs.
 constexpr int WarmUpFrames = 1800;
-constexpr int EndlessPlatforms = 1000000;
-
-// Busier than any band of the game: obstacles on two lanes in five, half of them sliding on
-// every kind of curve, coins on half the lanes, magnets now and then; no gaps, and a level
-// longer than any run here.
-LevelData FilledBand() {
-    LevelData band = SteadyPracticeBand(EndlessPlatforms, 0.0f);
-    band.CoinFrequency = 0.5f;
-    band.MagnetFrequency = 0.05f;
-    band.ObstacleData = {1.0f, 1.8f, 0.4f, 2.0f, 4.0f, 0.5f};
-    std::vector<LerpType> curves;
-    for (int curve = 0; curve <= 15; ++curve) {
-        curves.push_back(static_cast<LerpType>(curve));
-    }
-    band.ObstacleMovingTypes = std::make_shared<const std::vector<LerpType>>(std::move(curves));
-    return band;
-}
-
-// Nobody steers the ball, so the obstacles are made harmless: their colliders keep their
-// place in the physics step and the probes, under another tag.
-void Disarm(size_t& disarmed) {
-    const auto& pool = GameManager::Instance()->ObstaclePool();
-    for (; disarmed < pool.size(); ++disarmed) {
-        pool[disarmed]->Owner().GetComponent<Engine::BoxCollider>()->tag = "Untagged";
-    }
-}
 
 void LoadAndPlay(Headless::HeadlessApp& app, size_t& disarmed) {
     GameStatics::ResetAll();
     app.Runtime().LoadSceneNow("Gameplay");
-    GameManager::Instance()->levelsData = {FilledBand()};
+    GameManager::Instance()->levelsData = {Bench::FilledBand()};
     app.Step();
     GameManager::Instance()->PlayingGame();
     disarmed = 0;
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
-        Disarm(disarmed);
+        Bench::Disarm(disarmed);
         app.Step();
     }
 }
@@ -71,6 +45,8 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
     LoadAndPlay(app, disarmed);
 
     Bench::FrameAllocations allocations;
+    Bench::FrameAllocations everyFrame;
+    std::uint64_t allocatingFrames = 0;
     std::uint64_t restarts = 0;
     std::uint64_t growthFrames = 0;
     Bench::AllocationCounter::ArmTrace(true);
@@ -87,23 +63,29 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
         if (magnetMode && !PlayerController::Instance()->IsOnMagnetMode()) {
             PlayerController::Instance()->EnableMagnetMode();
         }
-        // A frame in which a pool grows is not steady play: it is timed, but its allocations
-        // are counted apart.
+        // A frame in which a pool grows is not steady play: its allocations count in every
+        // frame's figures, and apart from the steady ones.
         size_t pooled = GameManager::Instance()->PooledObjectCount();
         std::uint64_t before = Bench::AllocationCounter::Allocations();
         app.Step();
         std::uint64_t after = Bench::AllocationCounter::Allocations();
+        everyFrame.Add(after - before);
+        allocatingFrames += after != before ? 1 : 0;
         if (GameManager::Instance()->PooledObjectCount() == pooled) {
             allocations.Add(after - before);
         } else {
             ++growthFrames;
-            Disarm(disarmed);
+            Bench::Disarm(disarmed);
         }
     }
     Bench::AllocationCounter::ArmTrace(false);
 
     GameManager* manager = GameManager::Instance();
     state.counters["allocs_per_steady_frame"] = allocations.PerFrame();
+    // Every measured frame, those in which a pool grew included.
+    state.counters["allocs_per_frame"] = everyFrame.PerFrame();
+    state.counters["allocs_total"] = static_cast<double>(everyFrame.Total());
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
     state.counters["restarts"] = static_cast<double>(restarts);
     state.counters["obstacles"] = static_cast<double>(manager->ActiveObstacleCount());

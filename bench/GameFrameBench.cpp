@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
 #include "bench/FrameLoop.h"
 #include "engine/Engine.h"
@@ -54,7 +55,10 @@ void MeasurePlay(benchmark::State& state, int firstPlatforms) {
     Headless::HeadlessApp app(Bench::AppSettings(folder));
     RegisterGameScenes(app.Runtime());
     LoadAndPlay(app, firstPlatforms);
+    // The frames after the load count too: a pool that grows there touches the heap in play.
+    std::uint64_t beforeWarmUp = Bench::AllocationCounter::Allocations();
     app.StepFrames(WarmUpFrames);
+    std::uint64_t warmUpAllocations = Bench::AllocationCounter::Allocations() - beforeWarmUp;
 
     std::uint64_t restarts = 0;
     Bench::FrameAllocations allocations = Bench::MeasureSteps(
@@ -68,6 +72,8 @@ void MeasurePlay(benchmark::State& state, int firstPlatforms) {
 
     double objects = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
     state.counters["allocs_per_frame"] = allocations.PerFrame();
+    state.counters["allocs_total"] = static_cast<double>(allocations.Total());
+    state.counters["allocs_in_warm_up"] = static_cast<double>(warmUpAllocations);
     state.counters["restarts"] = static_cast<double>(restarts);
     state.counters["objects"] = objects;
     state.counters["time_per_object"] = Bench::TimePerObject(objects);

@@ -19,6 +19,8 @@ struct Mesh {
     std::vector<Rgba> colors;
     std::vector<uint32_t> indices;
     Bounds localBounds;
+    // An open surface, seen from both sides; closed meshes have their back faces culled.
+    bool twoSided = false;
 
     static Mesh Box(std::string name, Vec3 size);
     static Mesh Sphere(std::string name, float radius, int rings, int segments);

@@ -138,6 +138,7 @@ Engine::Mesh Ringo(std::string name) {
         mesh.AddColoredTriangle(tipped(RingInner, a0), tipped(BallRadius, a0), tipped(BallRadius, a1), color);
         mesh.AddColoredTriangle(tipped(RingInner, a0), tipped(BallRadius, a1), tipped(RingInner, a1), color);
     }
+    mesh.twoSided = true;
     UseBallBounds(mesh);
     return mesh;
 }

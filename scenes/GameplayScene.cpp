@@ -47,11 +47,21 @@ constexpr float EndWallHeight = 16.0f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
-const Engine::Mesh& MeshOnce(Engine::Mesh mesh) {
-    if (const Engine::Mesh* existing = Assets().FindMesh(mesh.name)) {
+// Made only when the assets have no mesh of that name yet, so a reload makes none.
+template <typename Make>
+const Engine::Mesh& MeshOnce(const std::string& name, Make make) {
+    if (const Engine::Mesh* existing = Assets().FindMesh(name)) {
         return *existing;
     }
-    return Assets().AddMesh(std::move(mesh));
+    return Assets().AddMesh(make());
+}
+
+const Engine::Mesh& BoxOnce(const std::string& name, Engine::Vec3 size) {
+    return MeshOnce(name, [&] { return Engine::Mesh::Box(name, size); });
+}
+
+const Engine::Mesh& CylinderOnce(const std::string& name, float radius, float height, int segments) {
+    return MeshOnce(name, [&] { return Engine::Mesh::Cylinder(name, radius, height, segments); });
 }
 
 Engine::MeshRenderer& AddModel(Engine::GameObject& object, const Engine::Mesh& mesh, Engine::Material& material) {
@@ -72,7 +82,7 @@ Engine::BoxCollider& AddBox(Engine::GameObject& object, Engine::Vec3 size, const
 const Engine::ObjectTemplate& PlatformTemplate() {
     return Assets().AddTemplate("Platform", [](Engine::GameObject& root) {
         const Engine::Mesh& groundMesh =
-            MeshOnce(Engine::Mesh::Box("ground", {LaneWidth, GroundThickness, PlatformLength}));
+            BoxOnce("ground", {LaneWidth, GroundThickness, PlatformLength});
         Engine::Material& ground = Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
         auto& controller = root.AddComponent<PlatformController>();
         for (float lane : {-2.0f, 0.0f, 2.0f}) {
@@ -83,7 +93,7 @@ const Engine::ObjectTemplate& PlatformTemplate() {
             AddBox(piece, {LaneWidth, GroundThickness, PlatformLength}, Tags::Respawn);
         }
         // Dark seams between the lanes and along the edges, whatever the band's ground colour.
-        const Engine::Mesh& seamMesh = MeshOnce(Engine::Mesh::Box("lane-seam", {0.08f, 0.01f, PlatformLength}));
+        const Engine::Mesh& seamMesh = BoxOnce("lane-seam", {0.08f, 0.01f, PlatformLength});
         Engine::Material& seam = Assets().MaterialNamed("LaneSeam", {0.05f, 0.05f, 0.12f, 0.45f});
         for (float x : {-3.0f, -1.0f, 1.0f, 3.0f}) {
             auto& line = root.CreateChild("LaneSeam");
@@ -102,12 +112,12 @@ const Engine::ObjectTemplate& ObstacleTemplate() {
         auto& controller = root.AddComponent<ObstacleController>();
         auto& base = root.CreateChild("Base");
         base.SetLocalPosition({0.0f, GroundCentreDepth + 0.03f, 0.0f});
-        AddModel(base, MeshOnce(Engine::Mesh::Box("obstacle-base", {1.8f, 0.06f, 1.2f})),
+        AddModel(base, BoxOnce("obstacle-base", {1.8f, 0.06f, 1.2f}),
                  Assets().MaterialNamed("ObstacleBase", {0.08f, 0.06f, 0.10f, 1}));
         auto& block = root.CreateChild("Block");
         Engine::Vec3 blockCentre{0.0f, GroundCentreDepth + 0.06f + BlockSize.y * 0.5f, 0.0f};
         block.SetLocalPosition(blockCentre);
-        controller.meshRender = &AddModel(block, MeshOnce(Engine::Mesh::Box("obstacle-block", BlockSize)), material);
+        controller.meshRender = &AddModel(block, BoxOnce("obstacle-block", BlockSize), material);
         // On the root, so the recycling trigger retires the whole obstacle.
         AddBox(root, BlockSize, Tags::Finish).center = blockCentre;
     });
@@ -121,7 +131,7 @@ const Engine::ObjectTemplate& CoinTemplate() {
         auto& disc = root.CreateChild("Disc");
         disc.SetLocalPosition({0.0f, ItemRise, 0.0f});
         disc.SetEulerAngles({90.0f, 0.0f, 0.0f});
-        item.meshRender = &AddModel(disc, MeshOnce(Engine::Mesh::Cylinder("coin", 0.35f, 0.08f, 20)),
+        item.meshRender = &AddModel(disc, CylinderOnce("coin", 0.35f, 0.08f, 20),
                                     Assets().MaterialNamed("Coin", {1.0f, 0.80f, 0.10f, 1}));
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
@@ -138,9 +148,9 @@ const Engine::ObjectTemplate& MagnetTemplate() {
         shoe.SetLocalPosition({0.0f, ItemRise, 0.0f});
         auto& bridge = shoe.CreateChild("Bridge");
         bridge.SetLocalPosition({0.0f, 0.28f, 0.0f});
-        item.meshRender = &AddModel(bridge, MeshOnce(Engine::Mesh::Box("magnet-bridge", {0.72f, 0.16f, 0.2f})), red);
-        const Engine::Mesh& leg = MeshOnce(Engine::Mesh::Box("magnet-leg", {0.18f, 0.40f, 0.2f}));
-        const Engine::Mesh& end = MeshOnce(Engine::Mesh::Box("magnet-tip", {0.18f, 0.14f, 0.2f}));
+        item.meshRender = &AddModel(bridge, BoxOnce("magnet-bridge", {0.72f, 0.16f, 0.2f}), red);
+        const Engine::Mesh& leg = BoxOnce("magnet-leg", {0.18f, 0.40f, 0.2f});
+        const Engine::Mesh& end = BoxOnce("magnet-tip", {0.18f, 0.14f, 0.2f});
         for (float x : {-0.27f, 0.27f}) {
             auto& side = shoe.CreateChild("Leg");
             side.SetLocalPosition({x, 0.0f, 0.0f});
@@ -167,7 +177,7 @@ const Engine::ObjectTemplate& CoinExplodeTemplate() {
 
 // A ring of alternating red and white blocks around the ball; it spins while magnet mode is on.
 void BuildMagnetRing(Engine::GameObject& magnet) {
-    const Engine::Mesh& block = MeshOnce(Engine::Mesh::Box("magnet-ring-block", {0.22f, 0.14f, 0.22f}));
+    const Engine::Mesh& block = BoxOnce("magnet-ring-block", {0.22f, 0.14f, 0.22f});
     Engine::Material& red = Assets().MaterialNamed("MagnetRingRed", {0.95f, 0.15f, 0.15f, 0.9f});
     Engine::Material& white = Assets().MaterialNamed("MagnetRingWhite", {0.95f, 0.95f, 1.0f, 0.9f});
     constexpr int Blocks = 12;
@@ -184,7 +194,7 @@ void BuildMagnetRing(Engine::GameObject& magnet) {
 // A flat streak along the ball's recent path, narrowing and fading with age (TrailStreak).
 void BuildTrail(Engine::GameObject& trail) {
     trail.AddComponent<TrailStreak>().drop = BallRadius - 0.012f;
-    const Engine::Mesh& mesh = MeshOnce(Engine::Mesh::Box("trail-segment", {1.0f, 0.005f, 1.0f}));
+    const Engine::Mesh& mesh = BoxOnce("trail-segment", {1.0f, 0.005f, 1.0f});
     for (int i = 0; i < TrailStreak::MaxSegments; ++i) {
         float fade = 1.0f - static_cast<float>(i) / static_cast<float>(TrailStreak::MaxSegments);
         auto& segment = trail.CreateChild("TrailSegment");
@@ -208,8 +218,9 @@ void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
         auto& disc = shadow.CreateChild("ShadowDisc");
         // Each a hair above the last, so the smaller ones are not hidden by the larger.
         disc.SetLocalPosition({0.0f, 0.0005f * static_cast<float>(i), 0.0f});
-        std::string name = "shadow-disc-" + std::to_string(i);
-        AddModel(disc, MeshOnce(Engine::Mesh::Cylinder(name, radius, 0.001f, 28)), shade);
+        // One disc mesh scaled to each radius, so the six go out in one draw call.
+        disc.SetLocalScale({radius, 1.0f, radius});
+        AddModel(disc, CylinderOnce("shadow-disc", 1.0f, 0.001f, 28), shade);
     }
 }
 
@@ -219,7 +230,7 @@ PlayerController& BuildBall(Engine::Scene& scene) {
     AddBox(ball, Engine::Vec3::One() * (2.0f * BallRadius), Tags::Player);
 
     auto& model = ball.CreateChild("Model");
-    controller.meshRender = &AddModel(model, MeshOnce(Engine::Mesh::Sphere("ball", BallRadius, 12, 16)),
+    controller.meshRender = &AddModel(model, MeshOnce("ball", [] { return Engine::Mesh::Sphere("ball", BallRadius, 12, 16); }),
                                       Assets().MaterialNamed("Ball", {0.98f, 0.98f, 0.98f, 1}));
     controller.meshFilter = model.GetComponent<Engine::MeshHolder>();
 
@@ -257,7 +268,7 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     auto& controller = finish.AddComponent<EndPlatformController>();
     Engine::Material& ground = Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
     Engine::Material& wall = Assets().MaterialNamed("EndWall", {1.0f, 1.0f, 1.0f, 0.85f});
-    const Engine::Mesh& segmentMesh = MeshOnce(Engine::Mesh::Box("finish-ground", {6.0f, GroundThickness, PlatformLength}));
+    const Engine::Mesh& segmentMesh = BoxOnce("finish-ground", {6.0f, GroundThickness, PlatformLength});
     // Segments one platform long, so the recycling trigger takes each only after the ball.
     for (int i = 0; i <= RunOffSegments; ++i) {
         auto& segment = finish.CreateChild("FinishGround");
@@ -269,7 +280,7 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     // ball passes over it.
     auto& endWall = finish.CreateChild("EndWall");
     endWall.SetLocalPosition({0.0f, EndWallHeight * 0.5f, PlatformLength * 0.5f + 0.25f});
-    AddModel(endWall, MeshOnce(Engine::Mesh::Box("end-wall", {6.0f, EndWallHeight, 0.5f})), wall);
+    AddModel(endWall, BoxOnce("end-wall", {6.0f, EndWallHeight, 0.5f}), wall);
     AddBox(endWall, {6.0f, EndWallHeight, 0.5f}, Tags::EndWall);
 
     auto& label = finish.CreateChild("LevelText");

@@ -1,4 +1,5 @@
-// A frame of the game scene in the real desktop window, split into the game's CPU time
+// A playing frame of the filled level in the real desktop window (play pressed by name, and
+// every measured frame checked to be play on that band), split into the game's CPU time
 // (RunFrame), the renderer's CPU time (building and submitting draw calls) and the GL
 // driver's time (glFinish). Needs a display; under Xvfb use LIBGL_ALWAYS_SOFTWARE=1.
 #include <benchmark/benchmark.h>
@@ -10,16 +11,15 @@
 #include <string>
 
 #include "app/DesktopGameControls.h"
+#include "app/ScreenButtons.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchSupport.h"
 #include "engine/Runtime.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
 #include "flow/GameStatics.h"
-#include "flow/LevelData.h"
 #include "platform/sdl/DesktopApp.h"
 #include "scenes/GameScenes.h"
-#include "scenes/GameplayTuning.h"
 
 namespace {
 
@@ -27,6 +27,14 @@ using Clock = std::chrono::steady_clock;
 constexpr float FrameTime = 1.0f / 60.0f;
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// The CPU time of every thread of the process, the rasterizer's included: the work a frame
+// costs, which a busy machine stretches less than the wall time.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The frame thread's own CPU time: unlike the wall clock, not stretched by other processes or
 // by waits on the GL driver's threads, so it shows the work a frame itself does.
@@ -36,16 +44,8 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One band for every level with no gaps and a level longer than any run here, so nothing ends
-// the run and each measured frame is plain play on a full track.
-LevelData EndlessBand() { return SteadyPracticeBand(1000000, 0.0f); }
-
-void KeepPlaying(DesktopGameControls& controls) {
-    // Once the run ends the scene starts over in Prepare; start it again, as a player would.
-    const GameManager* manager = GameManager::Instance();
-    if (manager != nullptr && manager->GetGameState() == GameState::Prepare) {
-        controls.OnPointerReleased();
-    }
+const char* StateName(const GameManager* manager) {
+    return manager == nullptr ? "no game" : GameStateName(manager->GetGameState());
 }
 
 Engine::Runtime::Settings BenchSettings(const Bench::TempDataFolder& folder) {
@@ -68,9 +68,34 @@ struct DesktopGame {
         RegisterGameScenes(runtime);
         GameStatics::ResetAll();
         runtime.LoadSceneNow(SceneNames::Gameplay);
-        GameManager::Instance()->levelsData = {EndlessBand()};
-        return true;
+        GameManager::Instance()->levelsData = {Bench::FilledBand()};
+        return PressPlay(state);
     }
+
+    // Presses play by name as the runners do, once the start screen shows it.
+    bool PressPlay(benchmark::State& state) {
+        for (int frame = 0; frame < MaxFramesToPlay && !ScreenButtons::CanPress("playBtn"); ++frame) {
+            app.StepGame(FrameTime);
+        }
+        ScreenButtons::Press("playBtn");
+        app.StepGame(FrameTime);
+        return StillPlaying(state);
+    }
+
+    // Every measured frame must be play on the filled band, or the figures are of something else.
+    bool StillPlaying(benchmark::State& state) {
+        Bench::Disarm(disarmed);
+        const GameManager* manager = GameManager::Instance();
+        if (manager != nullptr && manager->GetGameState() == GameState::Playing && manager->levelsData.size() == 1 &&
+            manager->levelsData.front().CoinFrequency == Bench::FilledBand().CoinFrequency) {
+            return true;
+        }
+        state.SkipWithError((std::string("not playing the filled band: the game is in ") + StateName(manager)).c_str());
+        return false;
+    }
+
+    static constexpr int MaxFramesToPlay = 600;
+    size_t disarmed = 0;
 
     Bench::TempDataFolder folder;
     Engine::Runtime runtime;
@@ -88,24 +113,25 @@ void DesktopFrame(benchmark::State& state) {
         return;
     }
     Desktop::DesktopApp& app = desktop.app;
-    DesktopGameControls& controls = desktop.controls;
-    app.StepGame(FrameTime);
-    KeepPlaying(controls);
     // Warm up: every mesh uploaded and every text rendered once.
     for (int i = 0; i < 60; ++i) {
         app.StepGame(FrameTime);
         app.Render();
         app.Present();
     }
+    if (!desktop.StillPlaying(state)) {
+        return;
+    }
 
     double game = 0.0;
     double render = 0.0;
     double driver = 0.0;
     double drawCalls = 0.0;
+    double cpu = 0.0;
     Bench::FrameAllocations renderAllocations;
     for (auto _ : state) {
         app.PumpEvents();
-        KeepPlaying(controls);
+        double cpuStart = ProcessCpuSeconds();
         Clock::time_point start = Clock::now();
         app.StepGame(FrameTime);
         Clock::time_point stepped = Clock::now();
@@ -115,7 +141,11 @@ void DesktopFrame(benchmark::State& state) {
         Clock::time_point submitted = Clock::now();
         app.FinishGpu();
         Clock::time_point finished = Clock::now();
+        cpu += ProcessCpuSeconds() - cpuStart;
         app.Present();
+        if (!desktop.StillPlaying(state)) {
+            return;
+        }
         game += Seconds(start, stepped);
         render += Seconds(stepped, submitted);
         driver += Seconds(submitted, finished);
@@ -126,6 +156,7 @@ void DesktopFrame(benchmark::State& state) {
     state.counters["render_s"] = perFrame(render);
     state.counters["gl_finish_s"] = perFrame(driver);
     state.counters["draw_calls"] = perFrame(drawCalls);
+    state.counters["frame_cpu_s"] = perFrame(cpu);
     state.counters["render_allocs"] = renderAllocations.PerFrame();
 }
 
@@ -145,14 +176,13 @@ void DesktopDeathScreenshot(benchmark::State& state) {
         return;
     }
     Desktop::DesktopApp& app = desktop.app;
-    DesktopGameControls& controls = desktop.controls;
+    bool playing = true;
     struct Timing {
         double wall = 0.0;
         double cpu = 0.0;
     };
     auto frame = [&] {
         app.PumpEvents();
-        KeepPlaying(controls);
         Clock::time_point start = Clock::now();
         double cpuStart = ThreadSeconds();
         app.StepGame(FrameTime);
@@ -160,6 +190,7 @@ void DesktopDeathScreenshot(benchmark::State& state) {
         app.FinishGpu();
         Timing timing{Seconds(start, Clock::now()), ThreadSeconds() - cpuStart};
         app.Present();
+        playing = playing && desktop.StillPlaying(state);
         return timing;
     };
     double steadyCpu = 0.0;
@@ -177,6 +208,9 @@ void DesktopDeathScreenshot(benchmark::State& state) {
     Bench::FrameAllocations encodeAllocations;
     constexpr int MostFramesToFile = 600;
     for (auto _ : state) {
+        if (!playing) {
+            return;
+        }
         int written = app.ScreenshotsWritten();
         app.CaptureToFile(path);
         deathAllocations.Begin();
@@ -223,10 +257,8 @@ void DesktopPacedPeriod(benchmark::State& state) {
         return;
     }
     Desktop::DesktopApp& app = desktop.app;
-    DesktopGameControls& controls = desktop.controls;
     for (int i = 0; i < 30; ++i) {
         app.PumpEvents();
-        KeepPlaying(controls);
         app.StepGame(FrameTime);
         app.Render();
         app.Present();
@@ -238,11 +270,13 @@ void DesktopPacedPeriod(benchmark::State& state) {
     Clock::time_point last = Clock::now();
     for (auto _ : state) {
         app.PumpEvents();
-        KeepPlaying(controls);
         app.StepGame(FrameTime);
         app.Render();
         app.Present();
         app.PaceFrame();
+        if (!desktop.StillPlaying(state)) {
+            return;
+        }
         Clock::time_point now = Clock::now();
         double period = Seconds(last, now);
         last = now;

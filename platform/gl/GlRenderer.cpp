@@ -29,6 +29,8 @@ void SetArea(const LetterboxMapping::PixelViewport& area) {
 }
 }  // namespace
 
+void GlRenderer::SetEconomy(bool on) { world->SetEconomy(on); }
+
 void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight,
                         LetterboxMapping::Strip bannerStrip) {
     quads->ResetCounters();
@@ -47,17 +49,17 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
     SetArea(viewport);
-    // The z flip in the view matrix reverses the winding, and flat shading is two-sided anyway.
     glDisable(GL_CULL_FACE);
 
     const Engine::Camera* camera = runtime.MainCamera();
     if (camera != nullptr && camera->IsActive()) {
         float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
-        world->DrawSky(camera->backgroundTop, camera->backgroundBottom);
         world->Draw(runtime, *camera, aspect);
     }
     pixelsPerVirtualPixel = static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight());
     canvas->Draw(runtime, pixelsPerVirtualPixel);
+    // Out before the game's own capture reads the canvas.
+    quads->Flush();
     glDisable(GL_SCISSOR_TEST);
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
 }
@@ -70,12 +72,16 @@ void GlRenderer::RenderOverlay(double realSeconds) {
     if (stripViewport.width > 0 && stripViewport.height > 0) {
         SetArea(stripViewport);
         overlay->DrawBanner(*quads, *texts, pixelsPerVirtualPixel);
+        // A batch is drawn in the area it was made for.
+        quads->Flush();
     }
     if (overlay->CardUp()) {
         SetArea(window);
         overlay->DrawBackdrop(*quads);
+        quads->Flush();
         SetArea(viewport);
         overlay->DrawCard(*quads, *texts, pixelsPerVirtualPixel, realSeconds);
+        quads->Flush();
     }
     glDisable(GL_SCISSOR_TEST);
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();

@@ -32,6 +32,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool Valid() const;
+    // On by default: the world culled and ordered to shade few pixels twice (GlWorldRenderer).
+    void SetEconomy(bool on);
     // The game alone, fitted beside `bannerStrip`.
     void Render(Engine::Runtime& runtime, int drawableWidth, int drawableHeight, LetterboxMapping::Strip bannerStrip);
     // The ads a player sees, after the game of the same frame.

@@ -1,6 +1,8 @@
 #include "platform/gl/GlWorldRenderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/Camera.h"
@@ -52,13 +54,55 @@ void main() {
 }
 )";
 
-// One triangle over the whole viewport, made from the vertex index.
+// The economical pair: the same light from the faces' own normals and the same fog, worked out
+// once a vertex (every vertex of a face carries the face's normal, turned towards the viewer as
+// the slope's is), so a pixel only takes its colour.
+constexpr const char* LitVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aVertexColor;
+layout(location = 7) in vec3 aNormal;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform vec3 uLight;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 eye = uView * model * vec4(aPosition, 1.0);
+    vec3 normal = normalize(mat3(uView) * (transpose(inverse(mat3(model))) * aNormal));
+    if (dot(normal, eye.xyz) > 0.0) {
+        normal = -normal;
+    }
+    float light = 0.5 + 0.5 * max(dot(normal, uLight), 0.0);
+    vec4 color = aColor * aVertexColor;
+    float fog = clamp((length(eye.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    vColor = vec4(mix(color.rgb * light, uFogColor, fog), color.a);
+    gl_Position = uProjection * eye;
+}
+)";
+
+constexpr const char* LitFragmentShader = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// One triangle over the whole viewport, made from the vertex index, on the far plane so that
+// drawn after the world it fills only what the world left empty.
 constexpr const char* SkyVertexShader = R"(
 out float vHeight;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vHeight = corner.y * 0.5;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -77,26 +121,32 @@ constexpr Engine::Vec3 TowardsLight{0.35f, 1.0f, -0.45f};
 constexpr float WorldTextPixels = 96.0f;
 constexpr GLuint InstanceFirstLocation = 1;
 constexpr GLuint VertexColorLocation = 6;
+constexpr GLuint NormalLocation = 7;
 
 void SetMatrix(GLint location, const Engine::Mat4& matrix) { glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m); }
+
+float ViewDepth(const Engine::Mat4& view, Engine::Vec3 point) { return -view.TransformPoint(point).z; }
 }  // namespace
 
 GlWorldRenderer::GlWorldRenderer(GlQuadRenderer& quadRenderer, TextTextureCache& textCache)
     : quads(quadRenderer),
       texts(textCache),
       meshProgram(MeshVertexShader, MeshFragmentShader),
+      litProgram(LitVertexShader, LitFragmentShader),
       skyProgram(SkyVertexShader, SkyFragmentShader),
       particleCube(Engine::Mesh::Box("particle", Engine::Vec3::One())) {
     glGenVertexArrays(1, &skyVertexArray);
     glGenBuffers(1, &instanceBuffer);
     items.reserve(4096);
     instances.reserve(4096);
+    batches.reserve(256);
 }
 
 GlWorldRenderer::~GlWorldRenderer() {
     for (auto& [mesh, gpu] : meshes) {
         glDeleteBuffers(1, &gpu.positions);
         glDeleteBuffers(1, &gpu.colors);
+        glDeleteBuffers(1, &gpu.normals);
         glDeleteBuffers(1, &gpu.indices);
         glDeleteVertexArrays(1, &gpu.vertexArray);
     }
@@ -104,8 +154,44 @@ GlWorldRenderer::~GlWorldRenderer() {
     glDeleteVertexArrays(1, &skyVertexArray);
 }
 
-void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom) {
-    glDisable(GL_DEPTH_TEST);
+GlWorldRenderer::Frustum GlWorldRenderer::Frustum::Of(const Engine::Mat4& viewProjection) {
+    const float* m = viewProjection.m;
+    auto row = [m](int r) { return std::array<float, 4>{m[r], m[4 + r], m[8 + r], m[12 + r]}; };
+    std::array<float, 4> w = row(3);
+    Frustum frustum;
+    for (int axis = 0; axis < 3; ++axis) {
+        std::array<float, 4> r = row(axis);
+        for (int side = 0; side < 2; ++side) {
+            float sign = side == 0 ? 1.0f : -1.0f;
+            int plane = axis * 2 + side;
+            frustum.normals[plane] = {w[0] + sign * r[0], w[1] + sign * r[1], w[2] + sign * r[2]};
+            frustum.offsets[plane] = w[3] + sign * r[3];
+        }
+    }
+    return frustum;
+}
+
+bool GlWorldRenderer::Frustum::Sees(const Engine::Bounds& bounds) const {
+    Engine::Vec3 extents = bounds.Extents();
+    for (int plane = 0; plane < 6; ++plane) {
+        Engine::Vec3 n = normals[plane];
+        float reach = std::abs(n.x) * extents.x + std::abs(n.y) * extents.y + std::abs(n.z) * extents.z;
+        if (Engine::Vec3::Dot(n, bounds.center) + offsets[plane] + reach < 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behindWorld) {
+    if (behindWorld) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram.Id());
     glUniform4f(skyProgram.Uniform("uTop"), top.r, top.g, top.b, 1.0f);
@@ -113,6 +199,8 @@ void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom) {
     glBindVertexArray(skyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
 const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh) {
@@ -138,6 +226,14 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
         glEnableVertexAttribArray(VertexColorLocation);
         glVertexAttribPointer(VertexColorLocation, 4, GL_FLOAT, GL_FALSE, sizeof(Engine::Rgba), nullptr);
     }
+    if (mesh.normals.size() == mesh.positions.size() && !mesh.normals.empty()) {
+        glGenBuffers(1, &gpu.normals);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.normals);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.normals.size() * sizeof(Engine::Vec3)),
+                     mesh.normals.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(NormalLocation);
+        glVertexAttribPointer(NormalLocation, 3, GL_FLOAT, GL_FALSE, sizeof(Engine::Vec3), nullptr);
+    }
     glGenBuffers(1, &gpu.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
@@ -150,7 +246,7 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
     return meshes.emplace(&mesh, gpu).first->second;
 }
 
-void GlWorldRenderer::Collect(Engine::Runtime& runtime) {
+void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum) {
     items.clear();
     for (const Engine::MeshRenderer* renderer : runtime.Renderables().meshRenderers) {
         if (!renderer->enabled || !renderer->IsActive()) {
@@ -161,19 +257,21 @@ void GlWorldRenderer::Collect(Engine::Runtime& runtime) {
         if (mesh == nullptr || material == nullptr || mesh->indices.empty()) {
             continue;
         }
-        items.push_back({mesh, material->color.a < 0.999f, renderer->Owner().WorldMatrix(), material->color});
-    }
-    CollectParticles(runtime);
-    // Opaque first, then the see-through ones; each kind grouped by mesh.
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.transparent != b.transparent) {
-            return !a.transparent;
+        float depth = 0.0f;
+        if (economy) {
+            const Engine::Bounds& bounds = renderer->WorldBounds();
+            if (!frustum.Sees(bounds)) {
+                continue;
+            }
+            depth = ViewDepth(view, bounds.center);
         }
-        return std::less<const Engine::Mesh*>{}(a.mesh, b.mesh);
-    });
+        items.push_back({mesh, material->color.a < 0.999f, depth, renderer->Owner().WorldMatrix(), material->color});
+    }
+    CollectParticles(runtime, view, frustum);
+    SortItems();
 }
 
-void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime) {
+void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum) {
     for (const Engine::ParticleEffect* effect : runtime.Renderables().particleEffects) {
         if (!effect->IsActive() || !effect->IsPlaying()) {
             continue;
@@ -181,21 +279,67 @@ void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime) {
         for (int i = 0; i < effect->particleCount; ++i) {
             Engine::Vec3 position;
             float size = 0.0f;
-            if (effect->ParticleAt(i, position, size) && size > 0.0f) {
-                Engine::Mat4 model = Engine::Mat4::Translation(position) * Engine::Mat4::Scaling(Engine::Vec3::One() * size);
-                items.push_back({&particleCube, effect->color.a < 0.999f, model, effect->color});
+            if (!effect->ParticleAt(i, position, size) || size <= 0.0f) {
+                continue;
             }
+            float depth = 0.0f;
+            if (economy) {
+                if (!frustum.Sees({position, Engine::Vec3::One() * size})) {
+                    continue;
+                }
+                depth = ViewDepth(view, position);
+            }
+            Engine::Mat4 model = Engine::Mat4::Translation(position) * Engine::Mat4::Scaling(Engine::Vec3::One() * size);
+            items.push_back({&particleCube, effect->color.a < 0.999f, depth, model, effect->color});
         }
     }
 }
 
+void GlWorldRenderer::SortItems() {
+    // Opaque first, then the see-through ones; each kind grouped by mesh, the opaque instances
+    // of a mesh nearest first.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.transparent != b.transparent) {
+            return !a.transparent;
+        }
+        if (a.mesh != b.mesh) {
+            return std::less<const Engine::Mesh*>{}(a.mesh, b.mesh);
+        }
+        return !a.transparent && a.depth < b.depth;
+    });
+    firstTransparent = static_cast<size_t>(
+        std::find_if(items.begin(), items.end(), [](const Item& item) { return item.transparent; }) - items.begin());
+    batches.clear();
+    for (size_t start = 0; start < items.size();) {
+        size_t stop = start + 1;
+        while (stop < items.size() && items[stop].mesh == items[start].mesh && stop != firstTransparent) {
+            ++stop;
+        }
+        batches.push_back({start, stop, items[start].depth});
+        start = stop;
+    }
+    if (economy) {
+        // The mesh with the nearest instance goes first, so what is behind it fails the depth test.
+        auto opaqueEnd = std::find_if(batches.begin(), batches.end(),
+                                      [this](const Batch& batch) { return batch.begin >= firstTransparent; });
+        // Ties keep the mesh order; std::sort, since a stable sort would take a buffer from the heap.
+        std::sort(batches.begin(), opaqueEnd, [](const Batch& a, const Batch& b) {
+            return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;
+        });
+    }
+}
+
 void GlWorldRenderer::Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect) {
-    Collect(runtime);
+    Engine::Mat4 view = camera.ViewMatrix();
+    Collect(runtime, view, Frustum::Of(camera.ProjectionMatrix(aspect) * view));
+    if (!economy) {
+        DrawSky(camera.backgroundTop, camera.backgroundBottom, false);
+    }
     DrawItems(camera, aspect);
     DrawTexts(runtime, camera, aspect);
 }
 
-void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
+void GlWorldRenderer::UploadInstances() {
     instances.clear();
     for (const Item& item : items) {
         Instance instance;
@@ -215,51 +359,74 @@ void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
     if (bytes > 0) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
     }
+}
 
+void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
+    UploadInstances();
     Engine::Mat4 view = camera.ViewMatrix();
     Engine::Vec3 light = view.TransformVector(TowardsLight.Normalized()).Normalized();
-    glUseProgram(meshProgram.Id());
-    SetMatrix(meshProgram.Uniform("uView"), view);
-    SetMatrix(meshProgram.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
-    glUniform3f(meshProgram.Uniform("uLight"), light.x, light.y, light.z);
-    Engine::Rgba fog = camera.backgroundBottom;
-    glUniform3f(meshProgram.Uniform("uFogColor"), fog.r, fog.g, fog.b);
-    glUniform2f(meshProgram.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
-    // Meshes without painted faces read this constant in place of the disabled array.
-    glVertexAttrib4f(VertexColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
-
+    const GlProgram& program = economy ? litProgram : meshProgram;
+    auto useMeshProgram = [&] {
+        glUseProgram(program.Id());
+        SetMatrix(program.Uniform("uView"), view);
+        SetMatrix(program.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
+        glUniform3f(program.Uniform("uLight"), light.x, light.y, light.z);
+        Engine::Rgba fog = camera.backgroundBottom;
+        glUniform3f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+        glUniform2f(program.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
+        // Meshes without painted faces read this constant in place of the disabled array, and
+        // a mesh without normals is lit from above.
+        glVertexAttrib4f(VertexColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+        glVertexAttrib4f(NormalLocation, 0.0f, 1.0f, 0.0f, 0.0f);
+    };
+    useMeshProgram();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    size_t firstTransparent = static_cast<size_t>(
-        std::find_if(items.begin(), items.end(), [](const Item& item) { return item.transparent; }) - items.begin());
-    DrawRange(0, firstTransparent);
+    size_t firstTransparentBatch = static_cast<size_t>(
+        std::find_if(batches.begin(), batches.end(), [this](const Batch& batch) { return batch.begin >= firstTransparent; }) -
+        batches.begin());
+    DrawBatches(0, firstTransparentBatch);
+    if (economy) {
+        DrawSky(camera.backgroundTop, camera.backgroundBottom, true);
+        useMeshProgram();
+        glEnable(GL_DEPTH_TEST);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawRange(firstTransparent, items.size());
+    DrawBatches(firstTransparentBatch, batches.size());
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
 }
 
-void GlWorldRenderer::DrawRange(size_t begin, size_t end) {
-    size_t start = begin;
-    while (start < end) {
-        size_t stop = start + 1;
-        while (stop < end && items[stop].mesh == items[start].mesh) {
-            ++stop;
-        }
-        const GpuMesh& gpu = Upload(*items[start].mesh);
-        glBindVertexArray(gpu.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        auto offset = static_cast<uintptr_t>(start * sizeof(Instance));
-        for (GLuint column = 0; column < 5; ++column) {
-            glVertexAttribPointer(InstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<const void*>(offset + column * 4 * sizeof(float)));
-        }
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(stop - start));
-        ++drawCalls;
-        start = stop;
+void GlWorldRenderer::DrawBatches(size_t begin, size_t end) {
+    for (size_t batch = begin; batch < end; ++batch) {
+        DrawRange(batches[batch].begin, batches[batch].end);
     }
+}
+
+void GlWorldRenderer::DrawRange(size_t start, size_t stop) {
+    const Engine::Mesh& mesh = *items[start].mesh;
+    // The view's z flip turns the meshes' outward faces clockwise on the screen. A see-through
+    // mesh shows its far faces through its near ones, so it keeps them.
+    if (economy && !mesh.twoSided && !items[start].transparent) {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    const GpuMesh& gpu = Upload(mesh);
+    glBindVertexArray(gpu.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto offset = static_cast<uintptr_t>(start * sizeof(Instance));
+    for (GLuint column = 0; column < 5; ++column) {
+        glVertexAttribPointer(InstanceFirstLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offset + column * 4 * sizeof(float)));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(stop - start));
+    ++drawCalls;
 }
 
 void GlWorldRenderer::DrawTexts(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect) {
@@ -295,6 +462,7 @@ void GlWorldRenderer::DrawTexts(Engine::Runtime& runtime, const Engine::Camera& 
         std::copy(std::begin(columns), std::end(columns), model.m);
         quads.Draw(viewProjection * model, text->color, entry->texture);
     }
+    quads.Flush();
     glDepthMask(GL_TRUE);
 }
 

@@ -21,7 +21,13 @@ class TextTextureCache;
 // The 3D part of a frame: the sky gradient, the meshes lit and flat-shaded with their
 // materials' colours (times the faces' own, where a mesh paints them) and faded into distance
 // fog, the particles as small cubes, and world text facing the camera. Meshes are uploaded once
-// and drawn instanced, one call per mesh.
+// and drawn instanced, one call per mesh. With economy on (the default) what lies outside the
+// view is left out, back faces of closed opaque meshes are culled, the opaque meshes go front to back
+// and the sky after them, only where nothing opaque was drawn, so few pixels are shaded twice,
+// and the light and the fog are worked out per vertex from the faces' normals, so a pixel costs
+// next to nothing; off,
+// every object is drawn two-sided over a sky drawn first and lit per pixel from the screen-space
+// slope, as a reference for the look.
 class GlWorldRenderer {
 public:
     static constexpr float FogStart = 35.0f;
@@ -32,8 +38,9 @@ public:
     GlWorldRenderer(const GlWorldRenderer&) = delete;
     GlWorldRenderer& operator=(const GlWorldRenderer&) = delete;
 
-    bool Valid() const { return meshProgram.Valid() && skyProgram.Valid(); }
-    void DrawSky(Engine::Rgba top, Engine::Rgba bottom);
+    bool Valid() const { return meshProgram.Valid() && litProgram.Valid() && skyProgram.Valid(); }
+    void SetEconomy(bool on) { economy = on; }
+    // The sky and the world.
     void Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect);
     int DrawCalls() const { return drawCalls; }
     void ResetCounters() { drawCalls = 0; }
@@ -43,6 +50,7 @@ private:
         GLuint vertexArray = 0;
         GLuint positions = 0;
         GLuint colors = 0;
+        GLuint normals = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
     };
@@ -53,13 +61,32 @@ private:
     struct Item {
         const Engine::Mesh* mesh;
         bool transparent;
+        // Along the view, to the bounds' centre.
+        float depth;
         Engine::Mat4 model;
         Engine::Rgba color;
     };
+    // The instances of one mesh: a run of items drawn in one call.
+    struct Batch {
+        size_t begin;
+        size_t end;
+        float nearest;
+    };
+    // The view's six planes, inward: a box wholly behind one of them is out of sight.
+    struct Frustum {
+        Engine::Vec3 normals[6];
+        float offsets[6];
+        bool Sees(const Engine::Bounds& bounds) const;
+        static Frustum Of(const Engine::Mat4& viewProjection);
+    };
 
-    void Collect(Engine::Runtime& runtime);
-    void CollectParticles(Engine::Runtime& runtime);
+    void Collect(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum);
+    void CollectParticles(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum);
+    void SortItems();
+    void UploadInstances();
+    void DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behindWorld);
     void DrawItems(const Engine::Camera& camera, float aspect);
+    void DrawBatches(size_t begin, size_t end);
     void DrawRange(size_t begin, size_t end);
     void DrawTexts(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect);
     const GpuMesh& Upload(const Engine::Mesh& mesh);
@@ -67,12 +94,16 @@ private:
     GlQuadRenderer& quads;
     TextTextureCache& texts;
     GlProgram meshProgram;
+    GlProgram litProgram;
     GlProgram skyProgram;
     GLuint skyVertexArray = 0;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
     std::unordered_map<const Engine::Mesh*, GpuMesh> meshes;
     std::vector<Item> items;
+    std::vector<Batch> batches;
+    size_t firstTransparent = 0;
+    bool economy = true;
     std::vector<Instance> instances;
     Engine::Mesh particleCube;
     int drawCalls = 0;

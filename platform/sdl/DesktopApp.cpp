@@ -127,6 +127,8 @@ bool DesktopApp::AdCardUp() const { return adOverlay->CardUp(); }
 
 int DesktopApp::ScreenshotsWritten() const { return capture->CaptureCount() + windowCapture->CaptureCount(); }
 
+void DesktopApp::SetRenderEconomy(bool on) { renderer->SetEconomy(on); }
+
 bool DesktopApp::HasVsync() const { return window->HasVsync(); }
 
 bool DesktopApp::HasAudioDevice() const { return audio->HasDevice(); }

@@ -78,6 +78,8 @@ public:
     // Waits until the next frame is due (real frame times only).
     void PaceFrame();
     int LastDrawCalls() const;
+    // On by default; off draws the reference the economical frame must look like.
+    void SetRenderEconomy(bool on);
 
     // Input as the window would get it, read with the next frame's events. PushKey is false
     // for a name KeyBindings::KeyNamed does not know.
