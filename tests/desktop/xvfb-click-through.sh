@@ -81,13 +81,15 @@ check "the restart starts the next run at once: $again" \
   '[[ "$again" == "Prepare Playing Pause Playing Revive GameOver Prepare Playing "* ]]'
 
 # 3. The keyboard alone: Space plays, Escape pauses, P resumes, Escape turns the revive down,
-# Enter restarts (during the run Enter means nothing, so it can be pressed early).
+# Enter restarts (during the run Enter means nothing, so it can be pressed early; on the revive
+# panel it would take the offer, so it waits until that is turned down).
 {
   echo "20 key Space"
   echo "80 key Escape"
   echo "120 key P"
   echo "530 key Escape"
-  for frame in $(seq 400 30 700); do echo "$frame key Return"; done
+  echo "300 key Return"
+  for frame in $(seq 540 30 700); do echo "$frame key Return"; done
 } >"$work/keys.txt"
 play keys 760
 keyed=$(states "$work/keys.json")
