@@ -193,8 +193,14 @@ void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
 void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "RewardedCoins");
     Fill(panel, {Veil.r, Veil.g, Veil.b, 0.85f});
-    BlockPointer(panel);
     auto& controller = panel.AddComponent<RewardedCoinsController>();
+    // The whole panel is the button that counts the rest in at once.
+    auto& skip = panel.AddComponent<Engine::UIButton>();
+    skip.Owner().AddComponent<ButtonBinding>().Bind(skip, [target = Engine::Ref<RewardedCoinsController>(&controller)] {
+        if (RewardedCoinsController* live = target.Get()) {
+            live->SkipCountingBtn();
+        }
+    });
     Label(panel, "Title", {{0.5f, 0.75f}, {1000.0f, 150.0f}}, "YOU GOT", 110.0f, White);
     GameObject& burst = Widget(panel, "Sunburst", {{0.5f, 0.52f}, {560.0f, 560.0f}});
     // Four squares turned against each other read as a star of rays as the whole turns.
