@@ -236,9 +236,10 @@ TEST(SimTest, TheTraceAndTheSummaryTellTheSameStory) {
         }
         if (report.gameState == GameState::GameOver) {
             // The manager's level is then the one the next run starts at, the stored checkpoint.
-            ASSERT_FALSE(report.store.empty());
-            EXPECT_EQ(report.store[0].key, "MaxPassedLevel");
-            EXPECT_EQ(report.currentLevel, report.store[0].intValue);
+            auto checkpoint = std::find_if(report.store.begin(), report.store.end(),
+                                           [](const auto& entry) { return entry.key == "MaxPassedLevel"; });
+            ASSERT_NE(checkpoint, report.store.end());
+            EXPECT_EQ(report.currentLevel, checkpoint->intValue);
             EXPECT_TRUE(report.hasLevelPlayed);
         }
     }

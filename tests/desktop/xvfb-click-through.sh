@@ -15,15 +15,16 @@ work=$3
 rm -rf "$work"
 mkdir -p "$work"
 
-# Virtual pixels of the 1080x1920 canvas, origin bottom-left: the play and restart buttons
-# share a place low in the middle, the pause and resume buttons the top-right corner.
+# Virtual pixels of the 1080x1920 canvas, origin bottom-left: the play button low in the
+# middle, the restart button above where it stands, the pause button in the top-right corner
+# and the resume button in the middle of the paused screen.
 clicks() {
-  echo "20 down 540 691"
-  echo "24 up 540 691"
+  echo "20 down 540 480"
+  echo "24 up 540 480"
   echo "80 down 965 1805"
   echo "83 up 965 1805"
-  echo "120 down 965 1805"
-  echo "123 up 965 1805"
+  echo "120 down 540 864"
+  echo "123 up 540 864"
   # The revive panel's "No thanks", a second after the death at about frame 455.
   echo "530 down 540 538"
   echo "533 up 540 538"
@@ -65,7 +66,7 @@ check "the run resumes four seconds after the resume press (pause $paused, resum
 # The game-over panel: the white frame around the shot, the shot itself, the restart button.
 # The banner is up by then, so the canvas stands above its strip, 0.923 of its size and 21
 # pixels in from the left.
-if "$pixel_check" "$work/to-game-over.png" frame 175 277 255 255 255 restart 130 535 255 189 51; then
+if "$pixel_check" "$work/to-game-over.png" frame 192 277 255 255 255 restart 130 600 255 189 51; then
   echo "ok   the game-over panel shows the shot and the restart button"
 else
   echo "FAIL the game-over panel shows the shot and the restart button"
