@@ -276,6 +276,16 @@ void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
     manager.unPauseCountDownTxt = &Label(countdown, "Digits", {{0.5f, 0.55f}, {600.0f, 400.0f}}, "3", 320.0f, White);
 }
 
+// Over the fade, so it reads on the darkened screen: a band with the level and its coins.
+void BuildLevelCard(Engine::Scene& scene, UIManager& manager) {
+    GameObject& card = Root(scene, "LevelCard");
+    GameObject& band = Widget(card, "Band", {{0.5f, 0.6f}, {1080.0f, 300.0f}});
+    Fill(band, Panel);
+    manager.levelCardUI = &card;
+    manager.levelCardTitleTxt = &Label(band, "Title", {{0.5f, 0.66f}, {1040.0f, 140.0f}}, "Level 1", 92.0f, White);
+    manager.levelCardCoinsTxt = &Label(band, "Coins", {{0.5f, 0.22f}, {600.0f, 100.0f}}, "+0", 80.0f, Gold);
+}
+
 }  // namespace
 
 UIManager& BuildGameplayScreens(Engine::Scene& scene) {
@@ -287,5 +297,6 @@ UIManager& BuildGameplayScreens(Engine::Scene& scene) {
     BuildRevivePanel(scene, manager);
     BuildRewardPanel(scene, manager);
     BuildFadePanel(scene, manager);
+    BuildLevelCard(scene, manager);
     return manager;
 }

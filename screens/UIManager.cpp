@@ -44,6 +44,7 @@ void UIManager::OnFirstFrame() {
     rewardedCoinsControl->Owner().SetActive(false);
     pausedUI->SetActive(false);
     runSummaryUI->SetActive(false);
+    levelCardUI->SetActive(false);
     if (isRestart) {
         endGameUI->SetActive(false);
         return;
@@ -146,6 +147,10 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
         case GameState::PassLevel:
             levelJustPassed = true;
             levelProgressImg->fillAmount = 1.0f;
+            // Announced before the level advances: the one just passed.
+            StartSequence(ShowingLevelComplete(GameManager::CurrentLevel(),
+                                               ZarvoGames::CoinManager::Instance()->Coins() - levelStartCoins,
+                                               GameManager::Instance()->uIFadingTime));
             break;
         case GameState::Prepare:
         case GameState::Pause:
@@ -164,8 +169,11 @@ void UIManager::StartRun() {
     runStartZ = PlayerController::Instance()->Owner().Position().z;
     levelProgress = 0.0f;
     levelProgressImg->fillAmount = 0.0f;
-    if (!levelJustPassed) {
-        runStartCoins = ZarvoGames::CoinManager::Instance()->Coins();
+    levelStartCoins = ZarvoGames::CoinManager::Instance()->Coins();
+    if (levelJustPassed) {
+        StartSequence(ShowingLevelStart(levelInRun));
+    } else {
+        runStartCoins = levelStartCoins;
     }
     levelJustPassed = false;
 }
@@ -295,6 +303,39 @@ void UIManager::ShowRunSummary() {
     nextRunTxt->Owner().SetActive(next < levelInRun);
     nextRunTxt->text.assign("Next run: level ");
     AppendDecimalText(nextRunTxt->text, next);
+}
+
+// The coins were collected along the level; the card counts them up as the screen fades.
+Engine::Sequence UIManager::ShowingLevelComplete(int level, int coins, float time) {
+    levelCardUI->SetActive(true);
+    levelCardTitleTxt->text.assign("Level ");
+    AppendDecimalText(levelCardTitleTxt->text, level);
+    levelCardTitleTxt->text.append(" complete");
+    levelCardCoinsTxt->Owner().SetActive(true);
+    coins = std::max(0, coins);
+    float countTime = time * 0.7f;
+    float t = 0.0f;
+    while (true) {
+        float k = countTime > 0.0f ? std::min(1.0f, t / countTime) : 1.0f;
+        levelCardCoinsTxt->text.assign("+");
+        int shown = static_cast<int>(static_cast<float>(coins) * k);
+        AppendDecimalText(levelCardCoinsTxt->text, shown);
+        levelCardCoinsTxt->text.append(shown == 1 ? " coin" : " coins");
+        if (k >= 1.0f) {
+            co_return;
+        }
+        co_await Engine::WaitFrame{};
+        t += Engine::Time::DeltaTime();
+    }
+}
+
+Engine::Sequence UIManager::ShowingLevelStart(int level) {
+    levelCardUI->SetActive(true);
+    levelCardTitleTxt->text.assign("Level ");
+    AppendDecimalText(levelCardTitleTxt->text, level);
+    levelCardCoinsTxt->Owner().SetActive(false);
+    co_await Engine::WaitSeconds{1.2f};
+    levelCardUI->SetActive(false);
 }
 
 Engine::Sequence UIManager::TurningNewBestBurst() {

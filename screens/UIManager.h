@@ -68,6 +68,11 @@ public:
     Engine::UIText* runCoinsTxt = nullptr;
     Engine::GameObject* newBestBurst = nullptr;
     Engine::UIText* nextRunTxt = nullptr;
+    // Over the fade of a passed level, "Level N complete" with the level's coins counted in; as
+    // the next level starts, a short "Level N+1".
+    Engine::GameObject* levelCardUI = nullptr;
+    Engine::UIText* levelCardTitleTxt = nullptr;
+    Engine::UIText* levelCardCoinsTxt = nullptr;
     // Shown while paused: the dimmed scene and its title, under the resume button.
     Engine::GameObject* pausedUI = nullptr;
 
@@ -119,6 +124,8 @@ private:
     Engine::Sequence CountingDownUnPauseGame();
     Engine::Sequence RewardingCoins(float delay, int coins);
     Engine::Sequence TurningNewBestBurst();
+    Engine::Sequence ShowingLevelComplete(int level, int coins, float time);
+    Engine::Sequence ShowingLevelStart(int level);
 
     static void ResetStatics();
     static inline SceneSingleton<UIManager> instance;
@@ -133,6 +140,7 @@ private:
     int shownStartLevel = -1;
     float runStartZ = 0.0f;
     float levelProgress = 0.0f;
+    int levelStartCoins = 0;
 
     Engine::Subscription gameStateSubscription;
     Engine::Subscription playerStateSubscription;

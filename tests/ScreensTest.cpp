@@ -283,6 +283,44 @@ TEST_F(ScreensTest, ThePanelsThatCoverTheScreenDimItAlike) {
     EXPECT_EQ(Ui().endGameVeil->color, dim);
 }
 
+TEST_F(ScreensTest, APassedLevelShowsItsCardWithItsCoinsThenTheNextLevelsCard) {
+    LoadPlain();
+    ZarvoGames::CoinManager::Instance()->AddCoins(4);  // before the run: not the level's
+    Tap(*Ui().playBtn);
+    EXPECT_FALSE(Ui().levelCardUI->ActiveInHierarchy());
+    ZarvoGames::CoinManager::Instance()->AddCoins(12);
+    Manager().PassLevel();
+    ASSERT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
+    EXPECT_EQ(Ui().levelCardTitleTxt->text, "Level 1 complete");
+    EXPECT_EQ(Ui().levelCardCoinsTxt->text, "+0 coins") << "counted in from nothing";
+    Frames(30);
+    EXPECT_NE(Ui().levelCardCoinsTxt->text, "+0 coins");
+    EXPECT_NE(Ui().levelCardCoinsTxt->text, "+12 coins");
+    Frames(15);
+    EXPECT_EQ(Ui().levelCardCoinsTxt->text, "+12 coins") << "all in before the fade ends";
+    EXPECT_TRUE(Shown(&Ui().panelImage->Owner())) << "the card rides on the fade";
+    for (int i = 0; i < 90 && Runtime().SceneLoadCount() == 1; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(Runtime().SceneLoadCount(), 2u);
+    Frames(1);
+    ASSERT_EQ(Manager().GetGameState(), GameState::Playing);
+    ASSERT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
+    EXPECT_EQ(Ui().levelCardTitleTxt->text, "Level 2");
+    EXPECT_FALSE(Ui().levelCardCoinsTxt->Owner().ActiveInHierarchy());
+    Frames(70);
+    EXPECT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
+    Frames(5);
+    EXPECT_FALSE(Ui().levelCardUI->ActiveInHierarchy()) << "a short card";
+}
+
+TEST_F(ScreensTest, AFreshRunShowsNoLevelCard) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    Frames(2);
+    EXPECT_FALSE(Ui().levelCardUI->ActiveInHierarchy());
+}
+
 TEST_F(ScreensTest, RestartSkipsTheStartScreenAndPlaysAtOnce) {
     LoadPlain(1.0f);
     Tap(*Ui().playBtn);
