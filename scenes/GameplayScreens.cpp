@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "scenes/ScreenWidgets.h"
 #include "screens/ButtonBinding.h"
+#include "screens/FirstRunHints.h"
 #include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
 
@@ -70,6 +71,23 @@ void BuildGameplayPanel(Engine::Scene& scene, UIManager& manager) {
         Button(panel, "ResumeButton", {{0.5f, 0.45f}, {620.0f, 200.0f}}, "\xe2\x96\xb6  RESUME", 90.0f, Primary, PrimaryText);
     Bind(resume, manager, &UIManager::UnPauseBtn);
     manager.unPauseBtn = &resume.Owner();
+}
+
+// Over the track, the hand below the ball and the words above it: a hand (a fingertip and its trail) that swipes as the player
+// should, and what it means in words.
+void BuildFirstRunHint(Engine::Scene& scene) {
+    auto& hints = scene.CreateObject("FirstRunHints").AddComponent<FirstRunHints>();
+    GameObject& hint = Root(scene, "FirstRunHint");
+    hints.hintUI = &hint;
+    GameObject& track = Widget(hint, "HandTrack", {{0.5f, 0.2f}, {1.0f, 1.0f}});
+    GameObject& hand = Widget(track, "Hand", {{0.5f, 0.5f}, {110.0f, 110.0f}});
+    Fill(Widget(hand, "Glow", {{0.5f, 0.5f}, {150.0f, 150.0f}}), {1.0f, 1.0f, 1.0f, 0.3f});
+    Fill(hand, White);
+    Fill(Widget(hand, "Nail", {{0.5f, 0.75f}, {50.0f, 30.0f}}), {0.85f, 0.88f, 0.95f, 1.0f});
+    hints.hand = &hand;
+    GameObject& band = Widget(hint, "CaptionBand", {{0.5f, 0.62f}, {1080.0f, 110.0f}});
+    Fill(band, {Panel.r, Panel.g, Panel.b, 0.7f});
+    hints.captionTxt = &Label(band, "Caption", {{0.5f, 0.5f}, {1060.0f, 100.0f}}, "", 52.0f, White);
 }
 
 void BuildServiceButtons(GameObject& endGame, UIManager& manager) {
@@ -292,6 +310,7 @@ UIManager& BuildGameplayScreens(Engine::Scene& scene) {
     auto& manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
     // Later widgets draw over earlier ones and take the pointer first.
     BuildGameplayPanel(scene, manager);
+    BuildFirstRunHint(scene);
     BuildEndGamePanel(scene, manager);
     BuildCoinCounter(scene, manager);
     BuildRevivePanel(scene, manager);

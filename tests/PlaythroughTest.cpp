@@ -162,7 +162,8 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     EXPECT_EQ(traceLines.size(), 240u);
     EXPECT_NEAR(report.ballPosition.x, 2.0f, 1e-4f);
     std::string json = report.ToJson();
-    EXPECT_NE(json.find("\"store\": {\"MaxPassedLevel\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"store\": {\"LaneHintDone\": 1, \"MaxPassedLevel\": 1"), std::string::npos)
+        << "the step to the right taught the lane change: " << json;
     EXPECT_NE(json.find("\"currentLevel\": 1"), std::string::npos);
 
     // The executable prints the same summary.
