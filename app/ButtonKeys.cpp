@@ -25,11 +25,11 @@ bool ButtonKeys::OnAction(Desktop::DesktopAction action) {
             PressFirstShown({"SkipButton", "pauseBtn", "unPauseBtn"});
             return true;
         case DesktopAction::Confirm:
-            PressFirstShown({"playBtn", "restartBtn"});
+            PressFirstShown({"playBtn", "restartBtn", "ReviveButton"});
             return true;
         case DesktopAction::Jump:
             // During the run Space jumps: it goes on to the ball.
-            return PressFirstShown({"playBtn", "restartBtn"});
+            return PressFirstShown({"playBtn", "restartBtn", "ReviveButton"});
         case DesktopAction::StepLeft:
         case DesktopAction::StepRight:
         case DesktopAction::None:

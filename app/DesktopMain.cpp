@@ -14,6 +14,7 @@
 #include "flow/GameNames.h"
 #include "platform/sdl/DesktopApp.h"
 #include "scenes/GameScenes.h"
+#include "screens/FirstRunHints.h"
 
 namespace {
 // Declared first so it runs last: SDL shuts down after the runtime and the sound device it owns.
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     }
     ScriptedDesktopRun run(app, controls.Keys(), *options, settings.seed, std::move(*script));
     RegisterGameScenes(runtime);
+    // The first run names the keys beside the swipes it teaches.
+    FirstRunHints::NameKeys(true);
     runtime.LoadSceneNow(options->scene);
     return run.Run();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
 
 namespace ScreenButtons {
@@ -66,7 +67,8 @@ Engine::UIButton* Find(std::string_view name) {
         }
     }
     // The buttons without a field hang under the panels the screen manager knows.
-    for (Engine::GameObject* panel : {ui->endGameUI, ui->reviveUI, ui->gameplayUI}) {
+    Engine::GameObject* reward = ui->rewardedCoinsControl != nullptr ? &ui->rewardedCoinsControl->Owner() : nullptr;
+    for (Engine::GameObject* panel : {ui->endGameUI, ui->reviveUI, ui->gameplayUI, reward}) {
         if (panel == nullptr) {
             continue;
         }

@@ -159,7 +159,8 @@ void SnapshotCarousel(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport&
         }
     }
     report.priceShown = carousel->characterPriceUI->ActiveInHierarchy();
-    report.price = carousel->characterPriceTxt->text;
+    bool owned = carousel->characterOwnedTxt->Owner().ActiveSelf();
+    report.price = owned ? carousel->characterOwnedTxt->text : carousel->characterPriceTxt->text;
     const Engine::GameObject* back = runtime.ActiveScene().Find("BackButton");
     const std::pair<const char*, const Engine::GameObject*> buttons[] = {
         {"UnlockButton", carousel->unlockButtonObject}, {"SelectButton", carousel->selectButonObject}, {"BackButton", back}};

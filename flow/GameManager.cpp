@@ -148,7 +148,29 @@ void GameManager::GameOver() {
     SetGameState(GameState::GameOver);
     StopBackgroundMusic(0.5f);
     isRestart = true;
+    StoreBestLevel();
     currentLevel = StoredCheckpoint();
+}
+
+int GameManager::BestLevel() {
+    return std::max(Engine::Store::GetInt(BestLevel_PPK, 1), Engine::Store::GetInt(MaxPassedLevel_PPK, 1));
+}
+
+// The level played when the run ended is the one reached; a testing level is no record.
+void GameManager::StoreBestLevel() {
+    if (testingLevel != 0 || currentLevel <= BestLevel()) {
+        return;
+    }
+    Engine::Store::SetInt(BestLevel_PPK, currentLevel);
+    isNewBest = true;
+}
+
+float GameManager::FinishWallZ() const {
+    float half = platformZSize * 0.5f;
+    if (endPlatformControl->Owner().ActiveSelf()) {
+        return endPlatformControl->Owner().Position().z + half;
+    }
+    return nextPlatformPos.z + static_cast<float>(platformCount) * platformZSize + half;
 }
 
 void GameManager::PassLevel() {

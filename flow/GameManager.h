@@ -84,6 +84,16 @@ public:
     size_t PooledObjectCount() const;
 
     static constexpr const char* MaxPassedLevel_PPK = "MaxPassedLevel";
+    // The highest level any run has reached, for the game-over panel.
+    static constexpr const char* BestLevel_PPK = "BestLevel";
+
+    // The stored best level; a store from before it was kept has its checkpoint as the best.
+    static int BestLevel();
+    // The last game over of this scene load reached a level above the best before it.
+    bool IsNewBest() const { return isNewBest; }
+    // Where the finish wall stands, as far as the track is laid: exact once the finish platform
+    // is placed, before that the platforms still to come counted without their gaps.
+    float FinishWallZ() const;
 
 protected:
     void OnCreate() override;
@@ -97,6 +107,7 @@ private:
     void ApplyLevelBand();
     void LayStartPlatforms();
     void StorePassedLevel();
+    void StoreBestLevel();
 
     void StartBackgroundMusic(float delay);
     void StopBackgroundMusic(float delay);
@@ -122,6 +133,7 @@ private:
     LevelData currentLevelData;
     float reviveWaitTimeInRun = 0.0f;
     bool isRevived = false;
+    bool isNewBest = false;
     GameState gameState = GameState::GameOver;
     Engine::ObjectPool<PlatformController> listPlatformControl;
     Engine::ObjectPool<ObstacleController> listObstacleControl;

@@ -103,11 +103,14 @@ void BuildCoinCounter(GameObject& screen, CharacterScroller& carousel) {
 void BuildPriceDisplay(GameObject& screen, CharacterScroller& carousel) {
     GameObject& price = Widget(screen, "PriceUI", {{0.5f, 0.3f}, {340.0f, 110.0f}});
     Fill(price, Panel);
-    Fill(Widget(price, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {30.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
-    auto& amount = Label(price, "Price", {{0.0f, 0.5f}, {220.0f, 100.0f}, {115.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, Gold);
+    GameObject& cost = Widget(price, "Cost", {{0.5f, 0.5f}, {340.0f, 110.0f}});
+    Fill(Widget(cost, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {30.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    auto& amount = Label(cost, "Price", {{0.0f, 0.5f}, {220.0f, 100.0f}, {115.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, Gold);
     amount.alignment = Engine::UIText::Alignment::Left;
     carousel.characterPriceUI = &price;
+    carousel.characterCostUI = &cost;
     carousel.characterPriceTxt = &amount;
+    carousel.characterOwnedTxt = &Label(price, "Owned", {{0.5f, 0.5f}, {340.0f, 100.0f}}, "Owned", 60.0f, White);
 }
 
 void BuildButtons(GameObject& screen, CharacterScroller& carousel) {

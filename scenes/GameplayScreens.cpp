@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "scenes/ScreenWidgets.h"
 #include "screens/ButtonBinding.h"
+#include "screens/FirstRunHints.h"
 #include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
 
@@ -49,13 +50,44 @@ void BuildGameplayPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "GameplayUI");
     manager.gameplayUI = &panel;
     manager.levelTxt = &Label(panel, "LevelText", {{0.5f, 1.0f}, {520.0f, 110.0f}, {0.0f, -100.0f}}, "Level: ", 64.0f, White);
+    // Under the level label, as wide as it: how far the ball is towards the finish wall.
+    GameObject& progress = Widget(panel, "LevelProgress", {{0.5f, 1.0f}, {440.0f, 22.0f}, {0.0f, -172.0f}});
+    Fill(progress, {Panel.r, Panel.g, Panel.b, 0.6f});
+    manager.levelProgressImg = &Fill(Widget(progress, "Done", {{0.5f, 0.5f}, {440.0f, 22.0f}}), Primary);
+    manager.levelProgressImg->fillAmount = 0.0f;
+
+    GameObject& paused = Widget(panel, "PausedUI", FullScreen);
+    Fill(paused, Dim);
+    BlockPointer(paused);
+    Label(paused, "Title", {{0.5f, 0.62f}, {1000.0f, 220.0f}}, "Paused", 170.0f, White);
+    manager.pausedUI = &paused;
+
     const Place corner{{1.0f, 1.0f}, {150.0f, 150.0f}, {-40.0f, -40.0f}, {1.0f, 1.0f}};
     Engine::UIButton& pause = Button(panel, "PauseButton", corner, "II", 72.0f, Secondary, White);
     Bind(pause, manager, &UIManager::PauseBtn);
     manager.pauseBtn = &pause.Owner();
-    Engine::UIButton& resume = Button(panel, "ResumeButton", corner, "\xe2\x96\xb6", 72.0f, Primary, PrimaryText);
+    // In the middle of the paused screen, big enough to find at once.
+    Engine::UIButton& resume =
+        Button(panel, "ResumeButton", {{0.5f, 0.45f}, {620.0f, 200.0f}}, "\xe2\x96\xb6  RESUME", 90.0f, Primary, PrimaryText);
     Bind(resume, manager, &UIManager::UnPauseBtn);
     manager.unPauseBtn = &resume.Owner();
+}
+
+// Over the track, the hand below the ball and the words above it: a hand (a fingertip and its trail) that swipes as the player
+// should, and what it means in words.
+void BuildFirstRunHint(Engine::Scene& scene) {
+    auto& hints = scene.CreateObject("FirstRunHints").AddComponent<FirstRunHints>();
+    GameObject& hint = Root(scene, "FirstRunHint");
+    hints.hintUI = &hint;
+    GameObject& track = Widget(hint, "HandTrack", {{0.5f, 0.2f}, {1.0f, 1.0f}});
+    GameObject& hand = Widget(track, "Hand", {{0.5f, 0.5f}, {110.0f, 110.0f}});
+    Fill(Widget(hand, "Glow", {{0.5f, 0.5f}, {150.0f, 150.0f}}), {1.0f, 1.0f, 1.0f, 0.3f});
+    Fill(hand, White);
+    Fill(Widget(hand, "Nail", {{0.5f, 0.75f}, {50.0f, 30.0f}}), {0.85f, 0.88f, 0.95f, 1.0f});
+    hints.hand = &hand;
+    GameObject& band = Widget(hint, "CaptionBand", {{0.5f, 0.62f}, {1080.0f, 110.0f}});
+    Fill(band, {Panel.r, Panel.g, Panel.b, 0.7f});
+    hints.captionTxt = &Label(band, "Caption", {{0.5f, 0.5f}, {1060.0f, 100.0f}}, "", 52.0f, White);
 }
 
 void BuildServiceButtons(GameObject& endGame, UIManager& manager) {
@@ -124,39 +156,77 @@ void BuildSettingButtons(GameObject& endGame, UIManager& manager) {
          &UIManager::BackBtn);
 }
 
+// A card of the run summary: a caption over a number.
+Engine::UIText& SummaryCard(GameObject& row, const char* name, float x, const char* caption, Engine::UIText** captionLabel) {
+    GameObject& card = Widget(row, name, {{0.5f, 0.5f}, {320.0f, 160.0f}, {x, 0.0f}});
+    Fill(card, Panel);
+    Engine::UIText& title = Label(card, "Caption", {{0.5f, 0.78f}, {320.0f, 50.0f}}, caption, 40.0f, OffText);
+    if (captionLabel != nullptr) {
+        *captionLabel = &title;
+    }
+    return Label(card, "Value", {{0.5f, 0.36f}, {320.0f, 100.0f}}, "0", 84.0f, White);
+}
+
+void BuildRunSummary(GameObject& endGame, UIManager& manager) {
+    GameObject& row = Widget(endGame, "RunSummary", {{0.5f, 0.5f}, {1080.0f, 160.0f}, {0.0f, 50.0f}});
+    manager.runSummaryUI = &row;
+    // Behind the best card, turning while a new best is celebrated.
+    GameObject& burst = Widget(row, "NewBestBurst", {{0.5f, 0.5f}, {250.0f, 250.0f}});
+    for (float turn : {0.0f, 30.0f, 60.0f}) {
+        GameObject& ray = Widget(burst, "Rays", {{0.5f, 0.5f}, {250.0f, 250.0f}});
+        ray.SetEulerAngles({0.0f, 0.0f, turn});
+        Fill(ray, {1.0f, 0.86f, 0.35f, 0.45f});
+    }
+    manager.newBestBurst = &burst;
+    manager.reachedLevelTxt = &SummaryCard(row, "Reached", -345.0f, "LEVEL", nullptr);
+    manager.bestLevelTxt = &SummaryCard(row, "Best", 0.0f, "BEST", &manager.bestLevelCaptionTxt);
+    manager.captionColor = OffText;
+    manager.newBestColor = Gold;
+    manager.runCoinsTxt = &SummaryCard(row, "Coins", 345.0f, "COINS", nullptr);
+    manager.runCoinsTxt->color = Gold;
+    manager.nextRunTxt = &Label(row, "NextRun", {{0.5f, 0.0f}, {1000.0f, 60.0f}, {0.0f, -50.0f}}, "Next run: level 1", 48.0f, White);
+}
+
 void BuildEndGamePanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "EndGameUI");
-    Fill(panel, Veil);
+    manager.endGameVeil = &Fill(panel, StartVeil);
+    manager.startVeilColor = StartVeil;
+    manager.dimColor = Dim;
     manager.endGameUI = &panel;
-    manager.gameNameTxt = &Label(panel, "Title", {{0.5f, 0.74f}, {1000.0f, 260.0f}}, "Rollway", 190.0f, White);
+    manager.gameNameTxt = &Label(panel, "Title", {{0.5f, 0.78f}, {1000.0f, 260.0f}}, "Rollway", 190.0f, White);
+    // Goes with the title: only the start screen says where the next run starts.
+    manager.startLevelTxt =
+        &Label(manager.gameNameTxt->Owner(), "StartLevel", {{0.5f, 0.0f}, {700.0f, 110.0f}, {0.0f, -40.0f}}, "Level 1", 90.0f, Gold);
 
+    BuildRunSummary(panel, manager);
     // A white frame behind the shot, so it reads as a picture and not as the live game; the raw
     // image's object carries the frame, so hiding the one hides both.
-    GameObject& shot = Widget(panel, "Screenshot", {{0.5f, 0.69f}, {396.0f, 704.0f}});
-    Fill(Widget(shot, "Frame", {{0.5f, 0.5f}, {420.0f, 728.0f}}), White);
+    GameObject& shot = Widget(panel, "Screenshot", {{0.5f, 0.73f}, {324.0f, 576.0f}});
+    Fill(Widget(shot, "Frame", {{0.5f, 0.5f}, {348.0f, 600.0f}}), White);
     manager.shareImage = &shot.AddComponent<Engine::UIRawImage>();
 
-    const Place main{{0.5f, 0.36f}, {660.0f, 200.0f}};
-    Engine::UIButton& play = Button(panel, "PlayButton", main, "PLAY", 100.0f, Primary, PrimaryText);
+    // Below the ball waiting on the track, so the start screen shows it.
+    Engine::UIButton& play = Button(panel, "PlayButton", {{0.5f, 0.255f}, {660.0f, 180.0f}}, "PLAY", 100.0f, Primary, PrimaryText);
     Bind(play, manager, &UIManager::PlayBtn);
     // Goes with the play button, so only the start screen teaches the swipes.
-    Label(play.Owner(), "Hint", {{0.5f, 0.0f}, {1000.0f, 90.0f}, {0.0f, -70.0f}}, "Swipe sideways to change lane, up to jump",
-          40.0f, White);
+    Label(play.Owner(), "Hint", {{0.5f, 0.0f}, {1000.0f, 50.0f}, {0.0f, -32.0f}}, "Swipe sideways to change lane, up to jump",
+          38.0f, White);
+    const Place main{{0.5f, 0.32f}, {660.0f, 200.0f}};
     manager.playBtn = &play.Owner();
     Engine::UIButton& restart = Button(panel, "RestartButton", main, "RESTART", 92.0f, Primary, PrimaryText);
     BindRestart(restart, manager);
     manager.restartBtn = &restart.Owner();
 
     const Vec2 size{320.0f, 150.0f};
-    Engine::UIButton& share = Button(panel, "ShareButton", {{0.5f, 0.25f}, size, {-170.0f, 0.0f}}, "Share", 60.0f, Secondary, White);
+    Engine::UIButton& share = Button(panel, "ShareButton", {{0.5f, 0.215f}, size, {-170.0f, 0.0f}}, "Share", 60.0f, Secondary, White);
     Bind(share, manager, &UIManager::NativeShareBtn);
     manager.shareBtn = &share.Owner();
     // The feed post goes with the share button, beside it.
     Bind(Button(share.Owner(), "PostButton", {{1.0f, 0.5f}, size, {20.0f, 0.0f}, {0.0f, 0.5f}}, "Post", 60.0f, Secondary, White),
          manager, &UIManager::FacebookShareBtn);
-    // Between the restart button and the shot: it shows only when a rewarded video is ready.
+    // Between the restart button and the run summary: it shows only when a rewarded video is ready.
     Engine::UIButton& freeCoins =
-        Button(panel, "FreeCoinsButton", {{0.5f, 0.455f}, {460.0f, 130.0f}}, "Free coins", 56.0f, Gold, PrimaryText);
+        Button(panel, "FreeCoinsButton", {{0.5f, 0.405f}, {440.0f, 100.0f}}, "Free coins", 52.0f, Gold, PrimaryText);
     Bind(freeCoins, manager, &UIManager::FreeCoinsBtn);
     manager.freeCoinsBtn = &freeCoins.Owner();
 
@@ -176,7 +246,7 @@ void BuildCoinCounter(Engine::Scene& scene, UIManager& manager) {
 
 void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "ReviveUI");
-    Fill(panel, Panel);
+    Fill(panel, Dim);
     BlockPointer(panel);
     manager.reviveUI = &panel;
     Label(panel, "Question", {{0.5f, 0.7f}, {1000.0f, 160.0f}}, "Continue?", 120.0f, White);
@@ -192,9 +262,15 @@ void BuildRevivePanel(Engine::Scene& scene, UIManager& manager) {
 
 void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "RewardedCoins");
-    Fill(panel, {Veil.r, Veil.g, Veil.b, 0.85f});
-    BlockPointer(panel);
+    Fill(panel, Dim);
     auto& controller = panel.AddComponent<RewardedCoinsController>();
+    // The whole panel is the button that counts the rest in at once.
+    auto& skip = panel.AddComponent<Engine::UIButton>();
+    skip.Owner().AddComponent<ButtonBinding>().Bind(skip, [target = Engine::Ref<RewardedCoinsController>(&controller)] {
+        if (RewardedCoinsController* live = target.Get()) {
+            live->SkipCountingBtn();
+        }
+    });
     Label(panel, "Title", {{0.5f, 0.75f}, {1000.0f, 150.0f}}, "YOU GOT", 110.0f, White);
     GameObject& burst = Widget(panel, "Sunburst", {{0.5f, 0.52f}, {560.0f, 560.0f}});
     // Four squares turned against each other read as a star of rays as the whole turns.
@@ -218,16 +294,28 @@ void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
     manager.unPauseCountDownTxt = &Label(countdown, "Digits", {{0.5f, 0.55f}, {600.0f, 400.0f}}, "3", 320.0f, White);
 }
 
+// Over the fade, so it reads on the darkened screen: a band with the level and its coins.
+void BuildLevelCard(Engine::Scene& scene, UIManager& manager) {
+    GameObject& card = Root(scene, "LevelCard");
+    GameObject& band = Widget(card, "Band", {{0.5f, 0.6f}, {1080.0f, 300.0f}});
+    Fill(band, Panel);
+    manager.levelCardUI = &card;
+    manager.levelCardTitleTxt = &Label(band, "Title", {{0.5f, 0.66f}, {1040.0f, 140.0f}}, "Level 1", 92.0f, White);
+    manager.levelCardCoinsTxt = &Label(band, "Coins", {{0.5f, 0.22f}, {600.0f, 100.0f}}, "+0", 80.0f, Gold);
+}
+
 }  // namespace
 
 UIManager& BuildGameplayScreens(Engine::Scene& scene) {
     auto& manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
     // Later widgets draw over earlier ones and take the pointer first.
     BuildGameplayPanel(scene, manager);
+    BuildFirstRunHint(scene);
     BuildEndGamePanel(scene, manager);
     BuildCoinCounter(scene, manager);
     BuildRevivePanel(scene, manager);
     BuildRewardPanel(scene, manager);
     BuildFadePanel(scene, manager);
+    BuildLevelCard(scene, manager);
     return manager;
 }

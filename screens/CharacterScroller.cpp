@@ -158,15 +158,25 @@ void CharacterScroller::UpdateCoins() {
     SetDecimalText(totalCoinsTxt->text, ZarvoGames::CoinManager::Instance()->Coins());
 }
 
-// Depends on the free flag only: a bought character still shows its price.
+// A character the player has, a free one included, shows that in place of a price.
 void CharacterScroller::UpdatePrice() {
     const CharacterInfo& info = InfoOf(*currentCharacter);
-    if (!info.isFree) {
-        characterPriceUI->SetActive(true);
-        SetDecimalText(characterPriceTxt->text, info.characterPrice);
+    bool owned = info.IsUnlocked();
+    characterPriceUI->SetActive(true);
+    characterCostUI->SetActive(!owned);
+    characterOwnedTxt->Owner().SetActive(owned);
+    if (owned) {
+        bool selected = info.characterSequenceNumber == SelectedInRow();
+        characterOwnedTxt->text.assign(selected ? "Selected" : "Owned");
     } else {
-        characterPriceUI->SetActive(false);
+        SetDecimalText(characterPriceTxt->text, info.characterPrice);
     }
+}
+
+// The stored selection as the row places it at the first frame.
+int CharacterScroller::SelectedInRow() const {
+    int last = static_cast<int>(listCharacter.size()) - 1;
+    return std::clamp(CharacterManager::Instance()->SelectedIndex(), 0, std::max(last, 0));
 }
 
 void CharacterScroller::UpdateButtons() {

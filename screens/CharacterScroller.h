@@ -6,8 +6,8 @@
 
 // The character scene's carousel: every character of the roster in one row along x, dragged
 // with one finger; on release the row glides until the nearest character stands exactly at the
-// centre, larger, forward and turning. Shows the balance, the centred character's price and
-// the unlock or select button, and handles the unlock, select and back buttons.
+// centre, larger, forward and turning. Shows the balance, the centred character's price (or that it is
+// owned or selected) and the unlock or select button, and handles the unlock, select and back buttons.
 class CharacterScroller final : public Engine::Component {
 public:
     // Config
@@ -26,6 +26,10 @@ public:
     Engine::UIText* totalCoinsTxt = nullptr;
     Engine::UIText* characterPriceTxt = nullptr;
     Engine::GameObject* characterPriceUI = nullptr;
+    // Inside the price display: the coin and amount of a price, or the word for a character
+    // the player owns ("Owned", "Selected") in their place.
+    Engine::GameObject* characterCostUI = nullptr;
+    Engine::UIText* characterOwnedTxt = nullptr;
     Engine::GameObject* selectButonObject = nullptr;
     Engine::GameObject* unlockButtonObject = nullptr;
     Engine::UIButton* unlockBtn = nullptr;
@@ -52,6 +56,7 @@ private:
     void UpdateCoins();
     void UpdatePrice();
     void UpdateButtons();
+    int SelectedInRow() const;
     void HideCharacterWidgets();
     void TintCharacter(Engine::GameObject& character, Engine::Rgba color);
 

@@ -10,8 +10,15 @@ void RewardedCoinsController::StartReward(int coinAmount) { StartSequence(Reward
 Engine::Sequence RewardedCoinsController::Rewarding(int amount) {
     OwedCoins owed(amount);
     sunbrust->SetActive(false);
+    skipCounting = false;
     // Counted up before each step, so the last count is not followed by an overflowing one.
     for (int i = 0; i < amount;) {
+        if (skipCounting) {
+            ZarvoGames::CoinManager::Instance()->AddCoins(amount - i);
+            owed.HandOver();
+            SetDecimalText(coinTxt->text, amount);
+            break;
+        }
         ++i;
         ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
         sound->PlaySound(sound->coin, true, 1.0f);

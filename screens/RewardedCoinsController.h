@@ -13,4 +13,9 @@ public:
     // Counts without showing the panel first.
     void StartReward(int coinAmount);
     Engine::Sequence Rewarding(int amount);
+    // A tap on the panel while coins are counted: the rest go in at once.
+    void SkipCountingBtn() { skipCounting = true; }
+
+private:
+    bool skipCounting = false;
 };

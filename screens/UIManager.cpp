@@ -19,7 +19,11 @@ void UIManager::OnCreate() { instance.Take(*this); }
 
 void UIManager::OnDestroyed() { instance.Release(*this); }
 
-void UIManager::ResetStatics() { instance.Reset(); }
+void UIManager::ResetStatics() {
+    instance.Reset();
+    runStartCoins = 0;
+    levelJustPassed = false;
+}
 
 void UIManager::OnActivate() {
     gameStateSubscription = GameManager::GameStateChanged().Subscribe<&UIManager::GameManager_GameStateChanged>(this);
@@ -38,6 +42,9 @@ void UIManager::OnFirstFrame() {
     gameplayUI->SetActive(false);
     reviveUI->SetActive(false);
     rewardedCoinsControl->Owner().SetActive(false);
+    pausedUI->SetActive(false);
+    runSummaryUI->SetActive(false);
+    levelCardUI->SetActive(false);
     if (isRestart) {
         endGameUI->SetActive(false);
         return;
@@ -49,6 +56,7 @@ void UIManager::OnFirstFrame() {
     restartBtn->SetActive(false);
     shareBtn->SetActive(false);
     playBtn->SetActive(true);
+    endGameVeil->color = startVeilColor;
 }
 
 // ----- Every frame -----
@@ -58,6 +66,33 @@ void UIManager::OnFrame() {
     UpdateMuteButtons();
     UpdateCoins();
     UpdateDailyReward();
+    UpdateStartLevel();
+    UpdateLevelProgress();
+}
+
+// The run controller chooses the level after the screens' first frame, so it is read here.
+void UIManager::UpdateStartLevel() {
+    int level = GameManager::CurrentLevel();
+    if (level == shownStartLevel || !startLevelTxt->Owner().ActiveInHierarchy()) {
+        return;
+    }
+    shownStartLevel = level;
+    startLevelTxt->text.assign("Level ");
+    AppendDecimalText(startLevelTxt->text, level);
+}
+
+// The bar never runs back: the estimate of the finish grows as gaps are laid.
+void UIManager::UpdateLevelProgress() {
+    GameManager* manager = GameManager::Instance();
+    if (!runStarted || manager == nullptr || manager->GetGameState() == GameState::PassLevel) {
+        return;
+    }
+    float length = manager->FinishWallZ() - runStartZ;
+    float travelled = PlayerController::Instance()->Owner().Position().z - runStartZ;
+    if (length > 0.0f) {
+        levelProgress = std::max(levelProgress, std::clamp(travelled / length, 0.0f, 1.0f));
+    }
+    levelProgressImg->fillAmount = levelProgress;
 }
 
 void UIManager::UpdateMusicButtons() {
@@ -98,8 +133,10 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
             // Back after a revive the pause button returns: it went with the ball's death.
             pauseBtn->SetActive(true);
             unPauseBtn->SetActive(false);
+            pausedUI->SetActive(false);
             levelTxt->text.assign("Level: ");
             AppendDecimalText(levelTxt->text, GameManager::CurrentLevel());
+            StartRun();
             break;
         case GameState::Revive:
             StartSequence(ShowReviveUI(1.0f));
@@ -107,11 +144,38 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
         case GameState::GameOver:
             StartSequence(ShowGameOverUI(1.0f));
             break;
+        case GameState::PassLevel:
+            levelJustPassed = true;
+            levelProgressImg->fillAmount = 1.0f;
+            // Announced before the level advances: the one just passed.
+            StartSequence(ShowingLevelComplete(GameManager::CurrentLevel(),
+                                               ZarvoGames::CoinManager::Instance()->Coins() - levelStartCoins,
+                                               GameManager::Instance()->uIFadingTime));
+            break;
         case GameState::Prepare:
         case GameState::Pause:
-        case GameState::PassLevel:
             break;
     }
+}
+
+// The first entry into Playing of a scene load; a run that goes on after a passed level keeps
+// counting its coins from where it started.
+void UIManager::StartRun() {
+    if (runStarted) {
+        return;
+    }
+    runStarted = true;
+    levelInRun = GameManager::CurrentLevel();
+    runStartZ = PlayerController::Instance()->Owner().Position().z;
+    levelProgress = 0.0f;
+    levelProgressImg->fillAmount = 0.0f;
+    levelStartCoins = ZarvoGames::CoinManager::Instance()->Coins();
+    if (levelJustPassed) {
+        StartSequence(ShowingLevelStart(levelInRun));
+    } else {
+        runStartCoins = levelStartCoins;
+    }
+    levelJustPassed = false;
 }
 
 // The gameplay panel stays up for a second after a death, until the revive or game-over panel:
@@ -140,6 +204,7 @@ void UIManager::PauseBtn() {
     }
     pauseBtn->SetActive(false);
     unPauseBtn->SetActive(true);
+    pausedUI->SetActive(true);
 }
 
 void UIManager::UnPauseBtn() {
@@ -149,6 +214,7 @@ void UIManager::UnPauseBtn() {
     StartSequence(CountingDownUnPauseGame());
     pauseBtn->SetActive(true);
     unPauseBtn->SetActive(false);
+    pausedUI->SetActive(false);
 }
 
 void UIManager::RestartBtn(float delay) { GameManager::Instance()->LoadScene(Engine::Scenes::ActiveName(), delay); }
@@ -216,6 +282,69 @@ Engine::Sequence UIManager::ShowGameOverUI(float delay) {
     shareBtn->SetActive(true);
     shareImage->Owner().SetActive(true);
     shareImage->SetTexture(GameManager::Instance()->LoadedScrenshot());
+    endGameVeil->color = dimColor;
+    ShowRunSummary();
+}
+
+void UIManager::ShowRunSummary() {
+    runSummaryUI->SetActive(true);
+    SetDecimalText(reachedLevelTxt->text, levelInRun);
+    SetDecimalText(bestLevelTxt->text, GameManager::BestLevel());
+    SetDecimalText(runCoinsTxt->text, std::max(0, ZarvoGames::CoinManager::Instance()->Coins() - runStartCoins));
+    bool newBest = GameManager::Instance()->IsNewBest();
+    bestLevelCaptionTxt->text.assign(newBest ? "NEW BEST!" : "BEST");
+    bestLevelCaptionTxt->color = newBest ? newBestColor : captionColor;
+    newBestBurst->SetActive(newBest);
+    if (newBest) {
+        StartSequence(TurningNewBestBurst());
+    }
+    // The game over sent the next run back to the last checkpoint.
+    int next = GameManager::CurrentLevel();
+    nextRunTxt->Owner().SetActive(next < levelInRun);
+    nextRunTxt->text.assign("Next run: level ");
+    AppendDecimalText(nextRunTxt->text, next);
+}
+
+// The coins were collected along the level; the card counts them up as the screen fades.
+Engine::Sequence UIManager::ShowingLevelComplete(int level, int coins, float time) {
+    levelCardUI->SetActive(true);
+    levelCardTitleTxt->text.assign("Level ");
+    AppendDecimalText(levelCardTitleTxt->text, level);
+    levelCardTitleTxt->text.append(" complete");
+    levelCardCoinsTxt->Owner().SetActive(true);
+    coins = std::max(0, coins);
+    float countTime = time * 0.7f;
+    float t = 0.0f;
+    while (true) {
+        float k = countTime > 0.0f ? std::min(1.0f, t / countTime) : 1.0f;
+        levelCardCoinsTxt->text.assign("+");
+        int shown = static_cast<int>(static_cast<float>(coins) * k);
+        AppendDecimalText(levelCardCoinsTxt->text, shown);
+        levelCardCoinsTxt->text.append(shown == 1 ? " coin" : " coins");
+        if (k >= 1.0f) {
+            co_return;
+        }
+        co_await Engine::WaitFrame{};
+        t += Engine::Time::DeltaTime();
+    }
+}
+
+Engine::Sequence UIManager::ShowingLevelStart(int level) {
+    levelCardUI->SetActive(true);
+    levelCardTitleTxt->text.assign("Level ");
+    AppendDecimalText(levelCardTitleTxt->text, level);
+    levelCardCoinsTxt->Owner().SetActive(false);
+    co_await Engine::WaitSeconds{1.2f};
+    levelCardUI->SetActive(false);
+}
+
+Engine::Sequence UIManager::TurningNewBestBurst() {
+    while (newBestBurst->ActiveInHierarchy()) {
+        Engine::Vec3 angles = newBestBurst->EulerAngles();
+        angles.z += 60.0f * Engine::Time::DeltaTime();
+        newBestBurst->SetEulerAngles(angles);
+        co_await Engine::WaitFrame{};
+    }
 }
 
 Engine::Sequence UIManager::ShowReviveUI(float delay) {

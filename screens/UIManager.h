@@ -49,6 +49,33 @@ public:
     Engine::AnimationPlayer* settingAnim = nullptr;
     Engine::AnimationPlayer* servicesAnim = nullptr;
 
+    // The run's progress: a bar filled as far as the ball is towards the finish wall.
+    Engine::UIImage* levelProgressImg = nullptr;
+    // The start screen's "Level N": where the next run starts.
+    Engine::UIText* startLevelTxt = nullptr;
+    // What the start and the game-over panel lay over the scene.
+    Engine::UIImage* endGameVeil = nullptr;
+    Engine::Rgba startVeilColor;
+    Engine::Rgba dimColor;
+    // The game-over panel's account of the run: the level reached, the best level ever, the
+    // coins of the run, the new best's moment and where the next run starts.
+    Engine::GameObject* runSummaryUI = nullptr;
+    Engine::UIText* reachedLevelTxt = nullptr;
+    Engine::UIText* bestLevelTxt = nullptr;
+    Engine::UIText* bestLevelCaptionTxt = nullptr;
+    Engine::Rgba captionColor;
+    Engine::Rgba newBestColor;
+    Engine::UIText* runCoinsTxt = nullptr;
+    Engine::GameObject* newBestBurst = nullptr;
+    Engine::UIText* nextRunTxt = nullptr;
+    // Over the fade of a passed level, "Level N complete" with the level's coins counted in; as
+    // the next level starts, a short "Level N+1".
+    Engine::GameObject* levelCardUI = nullptr;
+    Engine::UIText* levelCardTitleTxt = nullptr;
+    Engine::UIText* levelCardCoinsTxt = nullptr;
+    // Shown while paused: the dimmed scene and its title, under the resume button.
+    Engine::GameObject* pausedUI = nullptr;
+
     void PlayButtonSound();
     void PlayBtn();
     void PauseBtn();
@@ -85,6 +112,10 @@ private:
     void UpdateMuteButtons();
     void UpdateCoins();
     void UpdateDailyReward();
+    void UpdateStartLevel();
+    void UpdateLevelProgress();
+    void StartRun();
+    void ShowRunSummary();
 
     Engine::Sequence ShowGameOverUI(float delay);
     Engine::Sequence ShowReviveUI(float delay);
@@ -92,10 +123,24 @@ private:
     Engine::Sequence FadingInPanel(float time);
     Engine::Sequence CountingDownUnPauseGame();
     Engine::Sequence RewardingCoins(float delay, int coins);
+    Engine::Sequence TurningNewBestBurst();
+    Engine::Sequence ShowingLevelComplete(int level, int coins, float time);
+    Engine::Sequence ShowingLevelStart(int level);
 
     static void ResetStatics();
     static inline SceneSingleton<UIManager> instance;
     static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
+    // A run goes on over the scene loads of passed levels: its coins count from the balance
+    // at its start.
+    static inline int runStartCoins = 0;
+    static inline bool levelJustPassed = false;
+
+    bool runStarted = false;
+    int levelInRun = 0;
+    int shownStartLevel = -1;
+    float runStartZ = 0.0f;
+    float levelProgress = 0.0f;
+    int levelStartCoins = 0;
 
     Engine::Subscription gameStateSubscription;
     Engine::Subscription playerStateSubscription;

@@ -10,6 +10,7 @@
 #include "engine/KeyValueStore.h"
 #include "flow/GameManager.h"
 #include "screens/CharacterManager.h"
+#include "screens/FirstRunHints.h"
 #include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
 #include "services/RewardMoment.h"
@@ -43,7 +44,7 @@ std::optional<StoreValue> AddTheRunsChange(const StoreMergeCase& merge) {
     return IntValue(static_cast<int32_t>(std::clamp<long long>(balance, INT32_MIN, INT32_MAX)));
 }
 
-// A checkpoint passed or a character bought in either run stays.
+// A checkpoint passed, a best level, a hint learnt or a character bought in either run stays.
 std::optional<StoreValue> KeepTheHigher(const StoreMergeCase& merge) {
     const int32_t* stored = AsInt(merge.stored);
     const int32_t* run = AsInt(merge.thisRun);
@@ -76,6 +77,9 @@ struct KeyRule {
 // The one table of how each stored key combines.
 constexpr KeyRule keyRules[] = {
     {GameManager::MaxPassedLevel_PPK, KeepTheHigher},
+    {GameManager::BestLevel_PPK, KeepTheHigher},
+    {FirstRunHints::LaneHint_PPK, KeepTheHigher},
+    {FirstRunHints::JumpHint_PPK, KeepTheHigher},
     {ZarvoGames::CoinManager::PPK_COINS, AddTheRunsChange},
     {CharacterManager::Selected_Character_Key, KeepThisRuns},
     {ZarvoGames::DailyRewardManager::NextRewardTimePPK, KeepTheLaterMoment},

@@ -465,8 +465,9 @@ TEST_F(CarouselTest, EveryRestAfterRandomFlicksCentresTheCharacterThatIsShown) {
         ASSERT_EQ(CentredIndex(), nearest);
         const CharacterInfo& info = InfoAt(nearest);
         EXPECT_EQ(nameShown.text, info.characterName);
-        EXPECT_EQ(carousel->characterPriceUI->ActiveSelf(), !info.isFree);
-        if (!info.isFree) {
+        EXPECT_EQ(carousel->characterCostUI->ActiveSelf(), !info.IsUnlocked());
+        EXPECT_EQ(carousel->characterOwnedTxt->Owner().ActiveSelf(), info.IsUnlocked());
+        if (!info.IsUnlocked()) {
             EXPECT_EQ(carousel->characterPriceTxt->text, std::to_string(info.characterPrice));
         }
         EXPECT_EQ(carousel->unlockButtonObject->ActiveSelf(), !info.IsUnlocked());
@@ -526,22 +527,23 @@ TEST_F(CarouselTest, TheCentredCharacterTurnsAtTheRotatingSpeed) {
     EXPECT_LT(angle, 360.0f) << "read back as a rotation reads it";
 }
 
-TEST_F(CarouselTest, ThePriceAndButtonsFollowTheCentredCharacterAndTheBalance) {
+TEST_F(CarouselTest, ThePriceOrOwnershipAndButtonsFollowTheCentredCharacterAndTheBalance) {
     struct Case {
         const char* name;
         int selected;
         int coins;
         bool bought;
-        bool priceShown;
+        const char* shown;  // the price, or the word in its place
         bool unlockShown;
         bool selectShown;
     };
-    // The shipped roster: Pearl free, Tiger (index 2) costs 60.
+    // The shipped roster: Pearl free, Tiger (index 2) costs 60. A stored selection of 2 with
+    // Tiger locked is what a store edited by hand could hold.
     const Case cases[] = {
-        {"a free character", 0, 0, false, false, false, true},
-        {"a locked one the balance covers", 2, 60, false, true, true, false},
-        {"a locked one priced above the balance", 2, 59, false, true, false, false},
-        {"a bought one still shows its price", 2, 0, true, true, false, true},
+        {"the free character, selected", 0, 0, false, "Selected", false, true},
+        {"a locked one the balance covers", 2, 60, false, "60", true, false},
+        {"a locked one priced above the balance", 2, 59, false, "60", false, false},
+        {"a bought one, selected", 2, 0, true, "Selected", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -555,16 +557,29 @@ TEST_F(CarouselTest, ThePriceAndButtonsFollowTheCentredCharacterAndTheBalance) {
         Load();
         Frames(1);
         EXPECT_EQ(carousel->totalCoinsTxt->text, std::to_string(c.coins));
-        EXPECT_EQ(carousel->characterPriceUI->ActiveSelf(), c.priceShown);
-        if (c.priceShown) {
-            EXPECT_EQ(carousel->characterPriceTxt->text, "60");
-        }
+        EXPECT_TRUE(carousel->characterPriceUI->ActiveSelf());
+        bool owned = carousel->characterOwnedTxt->Owner().ActiveSelf();
+        EXPECT_NE(carousel->characterCostUI->ActiveSelf(), owned) << "the price or the word, never both";
+        EXPECT_EQ(owned ? carousel->characterOwnedTxt->text : carousel->characterPriceTxt->text, c.shown);
         EXPECT_EQ(carousel->unlockButtonObject->ActiveSelf(), c.unlockShown);
         EXPECT_EQ(carousel->selectButonObject->ActiveSelf(), c.selectShown);
         if (!c.unlockShown && !c.selectShown) {
             EXPECT_FALSE(carousel->unlockBtn->interactable);
         }
     }
+}
+
+TEST_F(CarouselTest, AnOwnedCharacterThatIsNotTheSelectedOneReadsOwned) {
+    Load();
+    Frames(1);
+    EXPECT_EQ(carousel->characterOwnedTxt->text, "Selected") << "Pearl, the stored selection";
+    Drag(-240.0f);
+    Frames(30);
+    ASSERT_EQ(CentredIndex(), 1u);
+    ASSERT_TRUE(InfoAt(1).isFree) << "the roster's second free character";
+    EXPECT_TRUE(carousel->characterOwnedTxt->Owner().ActiveSelf());
+    EXPECT_FALSE(carousel->characterCostUI->ActiveSelf());
+    EXPECT_EQ(carousel->characterOwnedTxt->text, "Owned");
 }
 
 TEST_F(CarouselTest, UnlockPaysTintsAndSwapsTheButtonsOrDoesNothing) {
@@ -594,7 +609,8 @@ TEST_F(CarouselTest, UnlockPaysTintsAndSwapsTheButtonsOrDoesNothing) {
         EXPECT_EQ(Played(), c.unlocks ? std::vector<std::string>{"unlock"} : std::vector<std::string>{});
         EXPECT_FALSE(carousel->unlockButtonObject->ActiveSelf());
         EXPECT_EQ(carousel->selectButonObject->ActiveSelf(), c.unlocks);
-        EXPECT_TRUE(carousel->characterPriceUI->ActiveSelf()) << "not free, so the price stays";
+        EXPECT_EQ(carousel->characterOwnedTxt->Owner().ActiveSelf(), c.unlocks) << "a bought one reads Owned";
+        EXPECT_EQ(carousel->characterCostUI->ActiveSelf(), !c.unlocks);
     }
 }
 

@@ -109,6 +109,36 @@ TEST_F(CoinRewardTest, ARewardOfTwentyCountsCoinByCoinThenTurnsTheSunburstAndHid
     EXPECT_NEAR(static_cast<double>(host.App().FramesRun() - rewardedFrames[0]), 180.0, 2.0);
 }
 
+TEST_F(CoinRewardTest, ATapOnThePanelWhileCountingCountsTheRestInAtOnce) {
+    Ui().StartReward(0.0f, 60);
+    Frames(31);  // about ten coins counted
+    ASSERT_TRUE(Panel().Owner().ActiveSelf());
+    int counted = Coins();
+    ASSERT_GT(counted, 5);
+    ASSERT_LT(counted, 60);
+    Tap(Panel().Owner());
+    Frames(1);
+    EXPECT_EQ(Coins(), 60);
+    EXPECT_EQ(Panel().coinTxt->text, "60");
+    EXPECT_EQ(balances.back(), 60) << "the rest in one credit";
+    EXPECT_TRUE(Sunburst().ActiveSelf()) << "on to the celebration";
+    Tap(Panel().Owner());  // a tap during the sunburst changes nothing
+    Frames(200);
+    EXPECT_FALSE(Panel().Owner().ActiveSelf());
+    EXPECT_EQ(Coins(), 60);
+}
+
+TEST_F(CoinRewardTest, ATapLeftFromAnEarlierRewardDoesNotCutTheNextShort) {
+    Ui().StartReward(0.0f, 3);
+    Frames(20);
+    Tap(Panel().Owner());  // during the sunburst
+    Frames(200);
+    ASSERT_FALSE(Panel().Owner().ActiveSelf());
+    Ui().StartReward(0.0f, 20);
+    Frames(10);
+    EXPECT_LT(Coins(), 3 + 20) << "still counting";
+}
+
 TEST_F(CoinRewardTest, ARewardOfNothingCreditsNothingButStillCelebrates) {
     Panel().coinTxt->text = "before";
     size_t mark = AudioMark();

@@ -163,7 +163,8 @@ TEST(SimTest, TheRunnerReportsTheRunAsJson) {
     EXPECT_EQ(traceLines.size(), 240u);
     EXPECT_NEAR(report.ballPosition.x, 2.0f, 1e-4f);
     std::string json = report.ToJson();
-    EXPECT_NE(json.find("\"store\": {\"MaxPassedLevel\": 1"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"store\": {\"LaneHintDone\": 1, \"MaxPassedLevel\": 1"), std::string::npos)
+        << "the step to the right taught the lane change: " << json;
     EXPECT_NE(json.find("\"currentLevel\": 1"), std::string::npos);
 
     // The executable prints the same summary.
@@ -238,9 +239,10 @@ TEST(SimTest, TheTraceAndTheSummaryTellTheSameStory) {
         }
         if (report.gameState == GameState::GameOver) {
             // The manager's level is then the one the next run starts at, the stored checkpoint.
-            ASSERT_FALSE(report.store.empty());
-            EXPECT_EQ(report.store[0].key, "MaxPassedLevel");
-            EXPECT_EQ(report.currentLevel, report.store[0].intValue);
+            auto checkpoint = std::find_if(report.store.begin(), report.store.end(),
+                                           [](const auto& entry) { return entry.key == "MaxPassedLevel"; });
+            ASSERT_NE(checkpoint, report.store.end());
+            EXPECT_EQ(report.currentLevel, checkpoint->intValue);
             EXPECT_TRUE(report.hasLevelPlayed);
         }
     }

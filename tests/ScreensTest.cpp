@@ -6,11 +6,13 @@
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/KeyValueStore.h"
 #include "engine/VidoraStandIn.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "screens/NumberText.h"
 #include "screens/RewardedCoinsController.h"
 #include "screens/UIManager.h"
+#include "services/CoinManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 #include "tests/GameplayTestSupport.h"
@@ -154,6 +156,169 @@ TEST_F(ScreensTest, AGameOverShowsTheGameOverPanelASecondLaterWithTheShot) {
     ASSERT_NE(Ui().shareImage->texture, nullptr);
     EXPECT_FALSE(Ui().shareImage->texture->Empty());
     EXPECT_EQ(host.App().Capture().CaptureCount(), 1);
+}
+
+TEST_F(ScreensTest, TheStartScreenShowsTheLevelTheNextRunStartsAt) {
+    for (int stored : {1, 21}) {
+        SCOPED_TRACE(stored);
+        GameStatics::ResetAll();
+        Runtime().Store().DeleteAll();
+        Engine::Store::SetInt(GameManager::MaxPassedLevel_PPK, stored);
+        LoadPlain();
+        EXPECT_TRUE(Ui().startLevelTxt->Owner().ActiveInHierarchy());
+        EXPECT_EQ(Ui().startLevelTxt->text, "Level " + std::to_string(stored));
+    }
+}
+
+TEST_F(ScreensTest, TheProgressBarFillsTowardsTheFinishWallAndNeverRunsBack) {
+    Load([](GameManager& manager) { manager.levelsData = {PlainBand(12, 0.0f)}; });
+    Frames(1);
+    Manager().PlayingGame();
+    EXPECT_EQ(Ui().levelProgressImg->fillAmount, 0.0f);
+    float last = 0.0f;
+    bool ran = true;
+    for (int i = 0; i < 3000 && Manager().GetGameState() == GameState::Playing; ++i) {
+        Frames(1);
+        if (Manager().GetGameState() != GameState::Playing) {
+            break;
+        }
+        float fill = Ui().levelProgressImg->fillAmount;
+        ran = ran && fill >= last;
+        last = fill;
+    }
+    ASSERT_EQ(Manager().GetGameState(), GameState::PassLevel);
+    EXPECT_TRUE(ran) << "the bar ran back";
+    EXPECT_GT(last, 0.95f) << "nearly full as the ball meets the wall";
+    EXPECT_EQ(Ui().levelProgressImg->fillAmount, 1.0f);
+}
+
+TEST_F(ScreensTest, TheGameOverPanelTellsTheLevelTheBestAndTheCoinsOfTheRun) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    ZarvoGames::CoinManager::Instance()->AddCoins(3);
+    Manager().PassLevel();  // level 1 is no checkpoint: the next game over goes back to it
+    for (int i = 0; i < 90 && Runtime().SceneLoadCount() == 1; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(Runtime().SceneLoadCount(), 2u);
+    Frames(1);
+    ASSERT_EQ(GameManager::CurrentLevel(), 2);
+    ZarvoGames::CoinManager::Instance()->AddCoins(4);
+    Manager().GameOver();
+    EXPECT_FALSE(Ui().runSummaryUI->ActiveInHierarchy());
+    Frames(61);
+    ASSERT_TRUE(Ui().runSummaryUI->ActiveInHierarchy());
+    EXPECT_EQ(Ui().reachedLevelTxt->text, "2");
+    EXPECT_EQ(Ui().bestLevelTxt->text, "2");
+    EXPECT_EQ(Ui().bestLevelCaptionTxt->text, "NEW BEST!");
+    EXPECT_TRUE(Ui().newBestBurst->ActiveInHierarchy());
+    EXPECT_EQ(Ui().runCoinsTxt->text, "7") << "the coins of both levels of the run";
+    EXPECT_TRUE(Ui().nextRunTxt->Owner().ActiveInHierarchy());
+    EXPECT_EQ(Ui().nextRunTxt->text, "Next run: level 1");
+    EXPECT_EQ(Engine::Store::GetInt(GameManager::BestLevel_PPK, 0), 2);
+    EXPECT_FALSE(Ui().startLevelTxt->Owner().ActiveInHierarchy());
+}
+
+TEST_F(ScreensTest, AGameOverBelowTheBestIsNoNewBestAndAtTheCheckpointSaysNothingOfTheNextRun) {
+    struct Case {
+        const char* name;
+        int checkpoint;
+        int best;  // 0: not stored, as in a store from before the best was kept
+        int testingLevel;
+        const char* bestShown;
+        int bestStored;
+    };
+    const Case cases[] = {
+        {"a best above the checkpoint", 41, 50, 0, "50", 50},
+        {"no best stored yet", 41, 0, 0, "41", 0},
+        {"a testing level above the best is no record", 1, 3, 9, "3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStatics::ResetAll();
+        Runtime().Store().DeleteAll();
+        Engine::Store::SetInt(GameManager::MaxPassedLevel_PPK, c.checkpoint);
+        if (c.best != 0) {
+            Engine::Store::SetInt(GameManager::BestLevel_PPK, c.best);
+        }
+        LoadPlain(0.0f, c.testingLevel);
+        Tap(*Ui().playBtn);
+        Manager().GameOver();
+        Frames(61);
+        ASSERT_TRUE(Ui().runSummaryUI->ActiveInHierarchy());
+        EXPECT_EQ(Ui().bestLevelTxt->text, c.bestShown);
+        EXPECT_EQ(Ui().bestLevelCaptionTxt->text, "BEST");
+        EXPECT_FALSE(Ui().newBestBurst->ActiveInHierarchy());
+        EXPECT_EQ(Engine::Store::GetInt(GameManager::BestLevel_PPK, 0), c.bestStored);
+        EXPECT_EQ(Ui().nextRunTxt->Owner().ActiveInHierarchy(), c.testingLevel != 0)
+            << "a testing level goes back to the checkpoint";
+    }
+}
+
+TEST_F(ScreensTest, PauseDimsTheSceneUnderItsTitleAndABigResumeButton) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    EXPECT_FALSE(Ui().pausedUI->ActiveInHierarchy());
+    Tap(*Ui().pauseBtn);
+    ASSERT_EQ(Manager().GetGameState(), GameState::Pause);
+    EXPECT_TRUE(Ui().pausedUI->ActiveInHierarchy());
+    EXPECT_EQ(Ui().pausedUI->FindChild("Title")->GetComponent<Engine::UIText>()->text, "Paused");
+    Engine::UIRect::Rect resume = Ui().unPauseBtn->GetComponent<Engine::UIRect>()->CanvasRect();
+    EXPECT_GE(resume.width, 500.0f);
+    EXPECT_GE(resume.height, 180.0f);
+    Tap(*Ui().unPauseBtn);
+    EXPECT_FALSE(Ui().pausedUI->ActiveInHierarchy()) << "the countdown's own panel takes over";
+    EXPECT_TRUE(Shown(&Ui().unPauseCountDownTxt->Owner()));
+}
+
+TEST_F(ScreensTest, ThePanelsThatCoverTheScreenDimItAlike) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    Engine::Rgba dim = Ui().pausedUI->GetComponent<Engine::UIImage>()->color;
+    EXPECT_EQ(Ui().reviveUI->GetComponent<Engine::UIImage>()->color, dim);
+    EXPECT_EQ(Ui().rewardedCoinsControl->Owner().GetComponent<Engine::UIImage>()->color, dim);
+    EXPECT_NE(Ui().endGameVeil->color, dim) << "the start screen lets the ball show";
+    Manager().GameOver();
+    Frames(61);
+    EXPECT_EQ(Ui().endGameVeil->color, dim);
+}
+
+TEST_F(ScreensTest, APassedLevelShowsItsCardWithItsCoinsThenTheNextLevelsCard) {
+    LoadPlain();
+    ZarvoGames::CoinManager::Instance()->AddCoins(4);  // before the run: not the level's
+    Tap(*Ui().playBtn);
+    EXPECT_FALSE(Ui().levelCardUI->ActiveInHierarchy());
+    ZarvoGames::CoinManager::Instance()->AddCoins(12);
+    Manager().PassLevel();
+    ASSERT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
+    EXPECT_EQ(Ui().levelCardTitleTxt->text, "Level 1 complete");
+    EXPECT_EQ(Ui().levelCardCoinsTxt->text, "+0 coins") << "counted in from nothing";
+    Frames(30);
+    EXPECT_NE(Ui().levelCardCoinsTxt->text, "+0 coins");
+    EXPECT_NE(Ui().levelCardCoinsTxt->text, "+12 coins");
+    Frames(15);
+    EXPECT_EQ(Ui().levelCardCoinsTxt->text, "+12 coins") << "all in before the fade ends";
+    EXPECT_TRUE(Shown(&Ui().panelImage->Owner())) << "the card rides on the fade";
+    for (int i = 0; i < 90 && Runtime().SceneLoadCount() == 1; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(Runtime().SceneLoadCount(), 2u);
+    Frames(1);
+    ASSERT_EQ(Manager().GetGameState(), GameState::Playing);
+    ASSERT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
+    EXPECT_EQ(Ui().levelCardTitleTxt->text, "Level 2");
+    EXPECT_FALSE(Ui().levelCardCoinsTxt->Owner().ActiveInHierarchy());
+    Frames(70);
+    EXPECT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
+    Frames(5);
+    EXPECT_FALSE(Ui().levelCardUI->ActiveInHierarchy()) << "a short card";
+}
+
+TEST_F(ScreensTest, AFreshRunShowsNoLevelCard) {
+    LoadPlain();
+    Tap(*Ui().playBtn);
+    Frames(2);
+    EXPECT_FALSE(Ui().levelCardUI->ActiveInHierarchy());
 }
 
 TEST_F(ScreensTest, RestartSkipsTheStartScreenAndPlaysAtOnce) {

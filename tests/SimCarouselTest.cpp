@@ -34,12 +34,13 @@ TEST(SimCarouselTest, TheSummaryShowsTheRowTheCentredCharacterItsButtonsAndTheSe
     EXPECT_TRUE(report.row[0].unlocked);
     EXPECT_FLOAT_EQ(report.row[1].scale, 1.0f);
     EXPECT_FALSE(report.row[2].unlocked);
-    EXPECT_FALSE(report.priceShown) << "the first character is free";
+    EXPECT_TRUE(report.priceShown);
+    EXPECT_EQ(report.price, "Selected") << "the first character is free and the one chosen";
     EXPECT_EQ(report.carouselButtons, (std::vector<std::string>{"SelectButton", "BackButton"}));
     ASSERT_TRUE(report.hasSelectedCharacter);
     EXPECT_EQ(report.selectedCharacter, 0);
     const std::string json = report.ToJson();
-    for (const char* key : {"\"centredCharacter\": 0", "\"row\": [{\"name\": \"PEARL\"", "\"carouselPrice\": null",
+    for (const char* key : {"\"centredCharacter\": 0", "\"row\": [{\"name\": \"PEARL\"", "\"carouselPrice\": \"Selected\"",
                             "\"carouselButtons\": [\"SelectButton\", \"BackButton\"]", "\"selectedCharacter\": 0"}) {
         SCOPED_TRACE(key);
         EXPECT_NE(json.find(key), std::string::npos) << json;

@@ -512,6 +512,26 @@ TEST_F(DesktopSwipeGameplayTest, EscapeOnTheRevivePanelSkipsAndEnterRestarts) {
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
 }
 
+TEST_F(DesktopSwipeGameplayTest, SpaceOrEnterOnTheRevivePanelTakesTheOffer) {
+    for (DesktopAction action : {DesktopAction::Jump, DesktopAction::Confirm}) {
+        SCOPED_TRACE(action == DesktopAction::Jump ? "Space" : "Enter");
+        ResetGameStatics();
+        Load([](GameManager& manager) { manager.levelsData = {PlainBand(60, 0.0f)}; });
+        Frames(1);
+        ButtonKeys keys;
+        keys.OnAction(DesktopAction::Confirm);
+        Manager().Revive();
+        Frames(70);
+        ASSERT_TRUE(UIManager::Instance()->reviveUI->ActiveSelf());
+        EXPECT_TRUE(keys.OnAction(action)) << "the key is used up, not a jump";
+        EXPECT_FALSE(UIManager::Instance()->reviveUI->ActiveSelf()) << "the revive button took it";
+        EXPECT_EQ(Manager().GetGameState(), GameState::Revive) << "no skip: the video decides";
+        // No video has loaded here, so the one asked for ends unwatched after the ad's delay.
+        Frames(30);
+        EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
+    }
+}
+
 // Escape twice, once to pause and once to resume, right after a death or a second later.
 TEST_F(DesktopSwipeGameplayTest, EscapeTwiceAfterADeathLeavesTheRunOver) {
     for (int framesAfterDeath : {0, 1, 30}) {

@@ -17,7 +17,7 @@ check() {
   if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
 }
 
-printf '%s\n' "20 down 540 691" "24 up 540 691" "250 press SkipButton" >"$work/script.txt"
+printf '%s\n' "20 down 540 480" "24 up 540 480" "250 press SkipButton" >"$work/script.txt"
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "-screen 0 1080x1920x24" \
   "$rollway" --size 540x960 --frames 400 --fixed-dt 0.0166667 --seed 1 --data-dir "$work/data" \
   --script "$work/script.txt" --screenshot "$work/window.png" --report "$work/report.json" \

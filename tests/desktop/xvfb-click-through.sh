@@ -15,15 +15,16 @@ work=$3
 rm -rf "$work"
 mkdir -p "$work"
 
-# Virtual pixels of the 1080x1920 canvas, origin bottom-left: the play and restart buttons
-# share a place low in the middle, the pause and resume buttons the top-right corner.
+# Virtual pixels of the 1080x1920 canvas, origin bottom-left: the play button low in the
+# middle, the restart button above where it stands, the pause button in the top-right corner
+# and the resume button in the middle of the paused screen.
 clicks() {
-  echo "20 down 540 691"
-  echo "24 up 540 691"
+  echo "20 down 540 480"
+  echo "24 up 540 480"
   echo "80 down 965 1805"
   echo "83 up 965 1805"
-  echo "120 down 965 1805"
-  echo "123 up 965 1805"
+  echo "120 down 540 864"
+  echo "123 up 540 864"
   # The revive panel's "No thanks", a second after the death at about frame 455.
   echo "530 down 540 538"
   echo "533 up 540 538"
@@ -65,7 +66,7 @@ check "the run resumes four seconds after the resume press (pause $paused, resum
 # The game-over panel: the white frame around the shot, the shot itself, the restart button.
 # The banner is up by then, so the canvas stands above its strip, 0.923 of its size and 21
 # pixels in from the left.
-if "$pixel_check" "$work/to-game-over.png" frame 175 277 255 255 255 restart 130 535 255 189 51; then
+if "$pixel_check" "$work/to-game-over.png" frame 192 277 255 255 255 restart 130 600 255 189 51; then
   echo "ok   the game-over panel shows the shot and the restart button"
 else
   echo "FAIL the game-over panel shows the shot and the restart button"
@@ -81,13 +82,15 @@ check "the restart starts the next run at once: $again" \
   '[[ "$again" == "Prepare Playing Pause Playing Revive GameOver Prepare Playing "* ]]'
 
 # 3. The keyboard alone: Space plays, Escape pauses, P resumes, Escape turns the revive down,
-# Enter restarts (during the run Enter means nothing, so it can be pressed early).
+# Enter restarts (during the run Enter means nothing, so it can be pressed early; on the revive
+# panel it would take the offer, so it waits until that is turned down).
 {
   echo "20 key Space"
   echo "80 key Escape"
   echo "120 key P"
   echo "530 key Escape"
-  for frame in $(seq 400 30 700); do echo "$frame key Return"; done
+  echo "300 key Return"
+  for frame in $(seq 540 30 700); do echo "$frame key Return"; done
 } >"$work/keys.txt"
 play keys 760
 keyed=$(states "$work/keys.json")

@@ -14,8 +14,8 @@ mkdir -p "$work/data"
 
 cat >"$work/play.txt" <<'SCRIPT'
 # tap the play button
-20 down 540 691
-24 up 540 691
+20 down 540 480
+24 up 540 480
 # jump while the first platforms have no gaps
 40 key Space
 # swipe left with the mouse, on the left half of the screen
