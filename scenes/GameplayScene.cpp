@@ -122,7 +122,7 @@ const Engine::ObjectTemplate& CoinTemplate() {
         disc.SetLocalPosition({0.0f, ItemRise, 0.0f});
         disc.SetEulerAngles({90.0f, 0.0f, 0.0f});
         item.meshRender = &AddModel(disc, MeshOnce(Engine::Mesh::Cylinder("coin", 0.35f, 0.08f, 20)),
-                                    Assets().MaterialNamed("Coin", {1.0f, 0.80f, 0.10f, 1}));
+                                    Assets().MaterialNamed("Coin", CoinGold));
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
 }
@@ -132,7 +132,7 @@ const Engine::ObjectTemplate& MagnetTemplate() {
     return Assets().AddTemplate("Magnet", [](Engine::GameObject& root) {
         auto& item = root.AddComponent<ItemController>();
         item.itemType = ItemType::MAGNET;
-        Engine::Material& red = Assets().MaterialNamed("MagnetRed", {0.90f, 0.10f, 0.12f, 1});
+        Engine::Material& red = Assets().MaterialNamed("MagnetRed", MagnetRed);
         Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
         auto& shoe = root.CreateChild("Horseshoe");
         shoe.SetLocalPosition({0.0f, ItemRise, 0.0f});
