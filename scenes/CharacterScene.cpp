@@ -84,7 +84,7 @@ void Bind(Engine::UIButton& button, CharacterScroller& carousel, void (Character
 void BuildCoinCounter(GameObject& screen, CharacterScroller& carousel) {
     GameObject& badge = Widget(screen, "CoinCounter", {{0.0f, 1.0f}, {300.0f, 110.0f}, {40.0f, -60.0f}, {0.0f, 1.0f}});
     Fill(badge, Panel);
-    Fill(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    Disc(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
     auto& count = Label(badge, "Count", {{0.0f, 0.5f}, {190.0f, 100.0f}, {105.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, White);
     count.alignment = Engine::UIText::Alignment::Left;
     carousel.totalCoinsTxt = &count;
@@ -93,7 +93,7 @@ void BuildCoinCounter(GameObject& screen, CharacterScroller& carousel) {
 void BuildPriceDisplay(GameObject& screen, CharacterScroller& carousel) {
     GameObject& price = Widget(screen, "PriceUI", {{0.5f, 0.3f}, {340.0f, 110.0f}});
     Fill(price, Panel);
-    Fill(Widget(price, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {30.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    Disc(Widget(price, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {30.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
     auto& amount = Label(price, "Price", {{0.0f, 0.5f}, {220.0f, 100.0f}, {115.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, Gold);
     amount.alignment = Engine::UIText::Alignment::Left;
     carousel.characterPriceUI = &price;

@@ -161,7 +161,7 @@ const Engine::ObjectTemplate& CoinExplodeTemplate() {
         burst.startSpeed = 3.0f;
         burst.startSize = 0.14f;
         burst.particleCount = 20;
-        burst.color = {1.0f, 0.85f, 0.2f, 1.0f};
+        burst.color = CoinGold;
     });
 }
 

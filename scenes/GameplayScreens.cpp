@@ -168,7 +168,7 @@ void BuildCoinCounter(Engine::Scene& scene, UIManager& manager) {
     GameObject& bar = Root(scene, "CoinCounter");
     GameObject& badge = Widget(bar, "Badge", {{0.0f, 1.0f}, {300.0f, 110.0f}, {40.0f, -60.0f}, {0.0f, 1.0f}});
     Fill(badge, Panel);
-    Fill(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    Disc(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
     auto& count = Label(badge, "Count", {{0.0f, 0.5f}, {190.0f, 100.0f}, {105.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, White);
     count.alignment = Engine::UIText::Alignment::Left;
     manager.coinsTxt = &count;
@@ -204,7 +204,7 @@ void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
         Fill(ray, {1.0f, 0.86f, 0.35f, 0.3f});
     }
     controller.sunbrust = &burst;
-    Fill(Widget(panel, "Coin", {{0.5f, 0.52f}, {300.0f, 300.0f}}), Gold);
+    Disc(Widget(panel, "Coin", {{0.5f, 0.52f}, {300.0f, 300.0f}}), Gold);
     controller.coinTxt = &Label(panel, "Count", {{0.5f, 0.52f}, {300.0f, 220.0f}}, "0", 150.0f, PrimaryText);
     Label(panel, "Caption", {{0.5f, 0.3f}, {1000.0f, 130.0f}}, "COINS", 100.0f, Gold);
     manager.rewardedCoinsControl = &controller;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/Engine.h"
 
 // The pieces both scenes' screens are laid out with, on the portrait 1080x1920 canvas, and
@@ -17,7 +19,7 @@ constexpr Engine::Rgba Warning{0.92f, 0.36f, 0.36f, 1.0f};
 constexpr Engine::Rgba Off{0.33f, 0.35f, 0.4f, 1.0f};
 constexpr Engine::Rgba OffText{0.68f, 0.69f, 0.72f, 1.0f};
 constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.22f, 1.0f};
+constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.0f, 1.0f};
 
 struct Place {
     Engine::Vec2 anchor{0.5f, 0.5f};
@@ -32,6 +34,10 @@ Engine::GameObject& Widget(Engine::GameObject& parent, const char* name, const P
 // A root covering the whole canvas.
 Engine::GameObject& Root(Engine::Scene& scene, const char* name);
 Engine::UIImage& Fill(Engine::GameObject& object, Engine::Rgba color);
+// A round coin-like disc of the colour filling the object's rectangle's inscribed circle.
+Engine::UIRawImage& Disc(Engine::GameObject& object, Engine::Rgba color);
+// White inside a circle filling the square, clear outside, with a pixel of soft edge.
+std::shared_ptr<const Engine::Texture> DiscTexture(int side);
 Engine::UIText& Label(Engine::GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
                       Engine::Rgba color);
 // A filled button with a centred label.
