@@ -276,8 +276,10 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     label.SetLocalPosition({0.0f, 4.0f, PlatformLength * 0.5f});
     auto& text = label.AddComponent<Engine::TextMesh>();
     text.text = "LEVEL";
-    text.characterSize = 1.2f;
-    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Narrow enough for a portrait screen at the wall.
+    text.characterSize = 0.9f;
+    // Deep navy on the white wall: white on white was hard to read.
+    text.color = {0.06f, 0.09f, 0.22f, 1.0f};
     controller.nextLevelText = &text;
     return controller;
 }

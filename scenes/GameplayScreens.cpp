@@ -48,7 +48,10 @@ void BindRestart(Engine::UIButton& button, UIManager& manager) {
 void BuildGameplayPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "GameplayUI");
     manager.gameplayUI = &panel;
-    manager.levelTxt = &Label(panel, "LevelText", {{0.5f, 1.0f}, {520.0f, 110.0f}, {0.0f, -100.0f}}, "Level: ", 64.0f, White);
+    // Labels over the scene sit on a backing: white on the pale sky alone is hard to read.
+    GameObject& badge = Widget(panel, "LevelBadge", {{0.5f, 1.0f}, {380.0f, 110.0f}, {0.0f, -100.0f}});
+    Fill(badge, Panel);
+    manager.levelTxt = &Label(badge, "LevelText", {{0.5f, 0.5f}, {380.0f, 110.0f}}, "Level: ", 64.0f, White);
     const Place corner{{1.0f, 1.0f}, {150.0f, 150.0f}, {-40.0f, -40.0f}, {1.0f, 1.0f}};
     Engine::UIButton& pause = Button(panel, "PauseButton", corner, "II", 72.0f, Secondary, White);
     Bind(pause, manager, &UIManager::PauseBtn);
@@ -215,7 +218,14 @@ void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
     manager.panelImage = &Fill(panel, {0.06f, 0.09f, 0.22f, 1.0f});
     BlockPointer(panel);
     GameObject& countdown = Root(scene, "UnPauseCountDown");
-    manager.unPauseCountDownTxt = &Label(countdown, "Digits", {{0.5f, 0.55f}, {600.0f, 400.0f}}, "3", 320.0f, White);
+    // The digits carry their own round backing, so it shows and hides with them.
+    GameObject& digits = Widget(countdown, "Digits", {{0.5f, 0.55f}, {420.0f, 420.0f}});
+    Disc(digits, Panel);
+    auto& label = digits.AddComponent<Engine::UIText>();
+    label.text = "3";
+    label.fontSize = 320.0f;
+    label.color = White;
+    manager.unPauseCountDownTxt = &label;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace ScreenWidgets {
 // Over the track's pale blue ground and red obstacles: deep navy panels, a warm yellow for the
 // main action, a sky blue for the others, grey for what is switched off.
 constexpr Engine::Rgba Panel{0.06f, 0.09f, 0.22f, 0.82f};
-constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.55f};
+constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.62f};
 constexpr Engine::Rgba Primary{1.0f, 0.74f, 0.2f, 1.0f};
 constexpr Engine::Rgba PrimaryText{0.13f, 0.1f, 0.22f, 1.0f};
 constexpr Engine::Rgba Secondary{0.2f, 0.6f, 0.86f, 1.0f};
