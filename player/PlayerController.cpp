@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ads/AdManager.h"
 #include "flow/GameManager.h"
@@ -104,13 +105,23 @@ void PlayerController::HandleRelease() {
     Engine::Vec3 up = TouchWorldPoint(Engine::Input::PointerPosition());
     float dx = up.x - down.x;
     if (std::fabs(dx) >= thresholdX) {
-        if (!isMovingOnXAxis) {
-            StartSequence(MovingOnXAxis(dx < 0.0f ? Engine::Vec3::Left() : Engine::Vec3::Right()));
-        }
+        StepSideways(dx);
         return;
     }
     if (Owner().Position().y == 0.0f) {
         TryJump(up.y - down.y);
+    }
+}
+
+void PlayerController::StepSideways(float dx) {
+    int direction = dx < 0.0f ? -1 : 1;
+    if (!isMovingOnXAxis) {
+        StartSequence(MovingOnXAxis(direction < 0 ? Engine::Vec3::Left() : Engine::Vec3::Right()));
+        return;
+    }
+    // A swipe just before a step ends means the next lane, not a lost input; the latest wins.
+    if (turnTime - sideStep.elapsed <= stepBufferTime) {
+        bufferedStep = direction;
     }
 }
 
@@ -312,6 +323,10 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
     while (true) {
         if (t >= turnTime) {
             isMovingOnXAxis = false;
+            int next = std::exchange(bufferedStep, 0);
+            if (next != 0 && playerState == PlayerState::Living) {
+                StartSequence(MovingOnXAxis(next < 0 ? Engine::Vec3::Left() : Engine::Vec3::Right()));
+            }
             co_return;
         }
         co_await Engine::WaitWhile{IsGamePaused};
@@ -333,6 +348,7 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
         if (found && hit.Tag() == Tags::Finish && !isFlashing) {
             DieByObstacle();
             isMovingOnXAxis = false;
+            bufferedStep = 0;
             co_return;
         }
         co_await Engine::WaitFrame{};
