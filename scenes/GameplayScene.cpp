@@ -248,7 +248,10 @@ void BuildCamera(Engine::Scene& scene) {
     // width and several platforms ahead stay in view.
     camera.SetPosition({0.0f, 5.5f, -8.5f});
     camera.SetEulerAngles({22.0f, 0.0f, 0.0f});
-    camera.AddComponent<Engine::Camera>().MakeMain();
+    auto& view = camera.AddComponent<Engine::Camera>();
+    view.MakeMain();
+    // The band recolours the shared ground, so the bars follow it.
+    view.backdropGround = &Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
     camera.AddComponent<CameraController>();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/sdl/LetterboxMapping.h"
 
 namespace Engine {
+class Camera;
 class Runtime;
 }
 
@@ -42,6 +43,8 @@ public:
     const LetterboxMapping::PixelViewport& LastViewport() const { return viewport; }
 
 private:
+    void DrawBackdrop(const Engine::Camera& camera);
+
     std::unique_ptr<GlQuadRenderer> quads;
     std::unique_ptr<TextTextureCache> texts;
     std::unique_ptr<GlWorldRenderer> world;
