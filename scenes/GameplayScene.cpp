@@ -8,6 +8,7 @@
 #include "flow/GameNames.h"
 #include "player/BallShadow.h"
 #include "player/CameraController.h"
+#include "player/ObstacleFader.h"
 #include "player/PlayerController.h"
 #include "player/TrailStreak.h"
 #include "scenes/CharacterRoster.h"
@@ -242,7 +243,7 @@ PlayerController& BuildBall(Engine::Scene& scene) {
     return controller;
 }
 
-void BuildCamera(Engine::Scene& scene) {
+void BuildCamera(Engine::Scene& scene, Engine::GameObject& ball) {
     auto& camera = scene.CreateObject("Main Camera");
     // Behind and above the ball, looking down the track: in portrait the three lanes fill the
     // width and several platforms ahead stay in view.
@@ -253,6 +254,9 @@ void BuildCamera(Engine::Scene& scene) {
     // The band recolours the shared ground, so the bars follow it.
     view.backdropGround = &Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
     camera.AddComponent<CameraController>();
+    auto& fader = camera.AddComponent<ObstacleFader>();
+    fader.ball = &ball;
+    fader.obstacleMaterial = &Assets().MaterialNamed("Obstacle", {0.95f, 0.35f, 0.35f, 1});
 }
 
 EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
@@ -318,7 +322,7 @@ void BuildGameplayScene(Engine::Scene& scene) {
     BuildGameplayScreens(scene);
     auto& manager = scene.CreateObject("GameManager").AddComponent<GameManager>();
     PlayerController& ball = BuildBall(scene);
-    BuildCamera(scene);
+    BuildCamera(scene, ball.Owner());
     manager.endPlatformControl = &BuildFinishPlatform(scene);
     BuildReseter(scene, ball.Owner());
     BuildShadow(scene, ball);
