@@ -7,6 +7,7 @@
 #include "ads/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
+#include "player/CameraController.h"
 #include "screens/CharacterManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
@@ -197,6 +198,7 @@ void PlayerController::DieByObstacle() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->obstacle, true, 1.0f);
+    FeelTheDeath();
     StartSequence(HandleHitObstacle());
 }
 
@@ -206,7 +208,16 @@ void PlayerController::DieByFall() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->fall, true, 1.0f);
+    FeelTheDeath();
     StartSequence(HandleFallDown());
+}
+
+void PlayerController::FeelTheDeath() {
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        if (auto* follow = camera->Owner().GetComponent<CameraController>()) {
+            follow->Shake(deathShakeTime, deathShakeAmplitude);
+        }
+    }
 }
 
 bool PlayerController::RewardedVideoReady() const { return ZarvoGames::AdManager::Instance()->IsRewardedVideoAdReady(); }

@@ -30,6 +30,9 @@ public:
     // A side swipe made this close to the end of a side step is kept and starts the next step
     // as that one ends; an earlier one is dropped.
     float stepBufferTime = 0.25f;
+    // At a death the camera shakes a little.
+    float deathShakeTime = 0.3f;
+    float deathShakeAmplitude = 0.15f;
     Engine::GameObject* magnet = nullptr;
     Engine::GameObject* trail = nullptr;
     Engine::ParticleEffect* playerExplode = nullptr;
@@ -91,6 +94,7 @@ private:
     void ReviveDecision();
     bool RewardedVideoReady() const;
     void HideAfterDeath();
+    void FeelTheDeath();
 
     Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
     Engine::Sequence HandleHitObstacle();

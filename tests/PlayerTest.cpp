@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -188,6 +189,24 @@ TEST_F(PlayerTest, PauseHoldsTheBallAndItsSideStep) {
     Manager().UnPauseGame();
     Frames(20);
     EXPECT_NEAR(X(), 2.0f, 1e-4f);
+}
+
+// A death shakes the camera a little for 0.3 s, then leaves it where it stood.
+TEST_F(PlayerTest, ADeathShakesTheCameraBrieflyAndLeavesItInPlace) {
+    StartRun(1.0f);
+    while (Ball().GetPlayerState() != PlayerState::Die) {
+        Frames(1);
+    }
+    Engine::GameObject& camera = Engine::Camera::Main()->Owner();
+    float widest = 0.0f;
+    for (int frame = 0; frame < 18; ++frame) {
+        widest = std::max(widest, std::fabs(camera.Position().x));
+        Frames(1);
+    }
+    EXPECT_GT(widest, 0.05f) << "felt";
+    EXPECT_LE(widest, 0.15f) << "small";
+    Frames(4);
+    EXPECT_NEAR(camera.Position().x, 0.0f, 1e-5f) << "the ball died in the middle lane; so stands the camera";
 }
 
 TEST_F(PlayerTest, RollingIntoAGapKillsTheBallAndEndsTheGameAFrameLater) {
