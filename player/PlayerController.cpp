@@ -297,17 +297,30 @@ void PlayerController::EnableMagnetMode() {
     StartSequence(CountDownMagnetMode());
 }
 
+// The ring's blocks go one by one as magnet mode runs out: the ring is its clock.
+void PlayerController::ShowMagnetTimeLeft(float share) {
+    const std::vector<Engine::GameObject*>& blocks = magnet->Children();
+    auto shown = static_cast<size_t>(std::ceil(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(blocks.size())));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i]->ActiveSelf() != (i < shown)) {
+            blocks[i]->SetActive(i < shown);
+        }
+    }
+}
+
 // Runs on through pauses and deaths: only the visible ring is hidden at a death.
 Engine::Sequence PlayerController::CountDownMagnetMode() {
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->magnet, true, 1.0f);
     float t = 0.0f;
+    ShowMagnetTimeLeft(1.0f);
     while (t < magnetModeTime) {
         float dt = Engine::Time::DeltaTime();
         t += dt;
         Engine::Vec3 angles = magnet->EulerAngles();
         angles.y += 250.0f * dt;
         magnet->SetEulerAngles(angles);
+        ShowMagnetTimeLeft(1.0f - t / magnetModeTime);
         co_await Engine::WaitFrame{};
     }
     isOnMagnetMode = false;

@@ -95,6 +95,7 @@ private:
     bool RewardedVideoReady() const;
     void HideAfterDeath();
     void FeelTheDeath();
+    void ShowMagnetTimeLeft(float share);
 
     Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
     Engine::Sequence HandleHitObstacle();
