@@ -26,6 +26,7 @@
 #include "track/ObjectReseter.h"
 #include "track/ObstacleController.h"
 #include "track/PlatformController.h"
+#include "track/RisingLabel.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ const Engine::ObjectTemplate& MagnetTemplate() {
     });
 }
 
-// Gold sparks where a coin was.
+// Gold sparks where a coin was, and a "+1" rising out of them.
 const Engine::ObjectTemplate& CoinExplodeTemplate() {
     return Assets().AddTemplate("CoinExplode", [](Engine::GameObject& root) {
         auto& burst = root.AddComponent<Engine::ParticleEffect>();
@@ -163,6 +164,12 @@ const Engine::ObjectTemplate& CoinExplodeTemplate() {
         burst.startSize = 0.14f;
         burst.particleCount = 20;
         burst.color = CoinGold;
+        auto& plusOne = root.CreateChild("PlusOne");
+        auto& text = plusOne.AddComponent<Engine::TextMesh>();
+        text.text = "+1";
+        text.characterSize = 0.5f;
+        text.color = CoinGold;
+        plusOne.AddComponent<RisingLabel>().text = &text;
     });
 }
 
