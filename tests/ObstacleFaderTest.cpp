@@ -1,4 +1,3 @@
-#include "engine/Assets.h"
 #include "player/ObstacleFader.h"
 #include "tests/GameplayTestSupport.h"
 
@@ -15,7 +14,13 @@ protected:
         fader = Engine::Camera::Main()->Owner().GetComponent<ObstacleFader>();
         ASSERT_NE(fader, nullptr);
         auto& box = Runtime().ActiveScene().CreateObject("TestObstacle");
-        box.AddComponent<Engine::MeshHolder>().mesh = &mesh;
+        // In the assets, so the mesh outlives the scene that draws it.
+        Engine::Assets& assets = Runtime().AssetStore();
+        const Engine::Mesh* mesh = assets.FindMesh("fader-test-box");
+        if (mesh == nullptr) {
+            mesh = &assets.AddMesh(Engine::Mesh::Box("fader-test-box", {1.0f, 1.0f, 1.0f}));
+        }
+        box.AddComponent<Engine::MeshHolder>().mesh = mesh;
         renderer = &box.AddComponent<Engine::MeshRenderer>();
         renderer->SetSharedMaterial(const_cast<Engine::Material*>(fader->obstacleMaterial));
     }
@@ -26,7 +31,6 @@ protected:
     }
     float DrawnAlpha() const { return renderer->DrawMaterial()->color.a; }
 
-    Engine::Mesh mesh = Engine::Mesh::Box("fader-test-box", {1.0f, 1.0f, 1.0f});
     ObstacleFader* fader = nullptr;
     Engine::MeshRenderer* renderer = nullptr;
 };
