@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
 
 namespace Engine {
@@ -14,6 +15,9 @@ public:
     float farPlane = 300.0f;
     Rgba backgroundTop{0.36f, 0.62f, 0.93f, 1.0f};
     Rgba backgroundBottom{0.85f, 0.92f, 1.0f, 1.0f};
+    // Whose colour the bars beside a letter-boxed picture fade into at their foot, so they
+    // read as more of the scene's ground; none leaves them sky alone. Not owned.
+    const Material* backdropGround = nullptr;
 
     static Camera* Main();
     void MakeMain();

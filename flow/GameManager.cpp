@@ -141,6 +141,8 @@ void GameManager::Revive() {
 
 void GameManager::SetContinueGame() {
     isRevived = true;
+    ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+    sound->PlaySound(sound->revived, true, 1.0f);
     PlayingGame();
 }
 

@@ -38,3 +38,23 @@ Engine::Sequence CameraController::Moving(float time) {
         co_await Engine::WaitFrame{};
     }
 }
+
+void CameraController::Shake(float seconds, float amplitude) {
+    StopSequence(shaking);
+    shaking = StartSequence(Shaking(seconds, amplitude));
+}
+
+// Two sines of unrelated rates instead of random draws: the run's random sequence stays as it was.
+Engine::Sequence CameraController::Shaking(float seconds, float amplitude) {
+    Engine::Vec3 applied;
+    float t = 0.0f;
+    while (t < seconds) {
+        float fade = amplitude * (1.0f - t / seconds);
+        Engine::Vec3 offset{fade * std::sin(t * 91.0f), fade * std::sin(t * 67.0f + 1.3f), 0.0f};
+        Owner().SetPosition(Owner().Position() - applied + offset);
+        applied = offset;
+        co_await Engine::WaitFrame{};
+        t += Engine::Time::RealDeltaTime();
+    }
+    Owner().SetPosition(Owner().Position() - applied);
+}

@@ -9,6 +9,8 @@ public:
     float smoothTime = 0.1f;
 
     void Move(float time);
+    // A small decaying wobble, timed in real time.
+    void Shake(float seconds, float amplitude);
 
 protected:
     void OnFirstFrame() override;
@@ -16,9 +18,11 @@ protected:
 
 private:
     Engine::Sequence Moving(float time);
+    Engine::Sequence Shaking(float seconds, float amplitude);
 
     Engine::Vec3 velocity;
     float originalZDistance = 0.0f;
     float originalYDistance = 0.0f;
     float originalY = 0.0f;
+    Engine::SequenceHandle shaking;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ads/AdManager.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
+#include "player/CameraController.h"
 #include "screens/CharacterManager.h"
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
@@ -104,13 +106,23 @@ void PlayerController::HandleRelease() {
     Engine::Vec3 up = TouchWorldPoint(Engine::Input::PointerPosition());
     float dx = up.x - down.x;
     if (std::fabs(dx) >= thresholdX) {
-        if (!isMovingOnXAxis) {
-            StartSequence(MovingOnXAxis(dx < 0.0f ? Engine::Vec3::Left() : Engine::Vec3::Right()));
-        }
+        StepSideways(dx);
         return;
     }
     if (Owner().Position().y == 0.0f) {
         TryJump(up.y - down.y);
+    }
+}
+
+void PlayerController::StepSideways(float dx) {
+    int direction = dx < 0.0f ? -1 : 1;
+    if (!isMovingOnXAxis) {
+        StartSequence(MovingOnXAxis(direction < 0 ? Engine::Vec3::Left() : Engine::Vec3::Right()));
+        return;
+    }
+    // A swipe just before a step ends means the next lane, not a lost input; the latest wins.
+    if (turnTime - sideStep.elapsed <= stepBufferTime) {
+        bufferedStep = direction;
     }
 }
 
@@ -186,6 +198,7 @@ void PlayerController::DieByObstacle() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->obstacle, true, 1.0f);
+    FeelTheDeath();
     StartSequence(HandleHitObstacle());
 }
 
@@ -195,7 +208,16 @@ void PlayerController::DieByFall() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->fall, true, 1.0f);
+    FeelTheDeath();
     StartSequence(HandleFallDown());
+}
+
+void PlayerController::FeelTheDeath() {
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        if (auto* follow = camera->Owner().GetComponent<CameraController>()) {
+            follow->Shake(deathShakeTime, deathShakeAmplitude);
+        }
+    }
 }
 
 bool PlayerController::RewardedVideoReady() const { return ZarvoGames::AdManager::Instance()->IsRewardedVideoAdReady(); }
@@ -275,17 +297,30 @@ void PlayerController::EnableMagnetMode() {
     StartSequence(CountDownMagnetMode());
 }
 
+// The ring's blocks go one by one as magnet mode runs out: the ring is its clock.
+void PlayerController::ShowMagnetTimeLeft(float share) {
+    const std::vector<Engine::GameObject*>& blocks = magnet->Children();
+    auto shown = static_cast<size_t>(std::ceil(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(blocks.size())));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i]->ActiveSelf() != (i < shown)) {
+            blocks[i]->SetActive(i < shown);
+        }
+    }
+}
+
 // Runs on through pauses and deaths: only the visible ring is hidden at a death.
 Engine::Sequence PlayerController::CountDownMagnetMode() {
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->magnet, true, 1.0f);
     float t = 0.0f;
+    ShowMagnetTimeLeft(1.0f);
     while (t < magnetModeTime) {
         float dt = Engine::Time::DeltaTime();
         t += dt;
         Engine::Vec3 angles = magnet->EulerAngles();
         angles.y += 250.0f * dt;
         magnet->SetEulerAngles(angles);
+        ShowMagnetTimeLeft(1.0f - t / magnetModeTime);
         co_await Engine::WaitFrame{};
     }
     isOnMagnetMode = false;
@@ -312,6 +347,10 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
     while (true) {
         if (t >= turnTime) {
             isMovingOnXAxis = false;
+            int next = std::exchange(bufferedStep, 0);
+            if (next != 0 && playerState == PlayerState::Living) {
+                StartSequence(MovingOnXAxis(next < 0 ? Engine::Vec3::Left() : Engine::Vec3::Right()));
+            }
             co_return;
         }
         co_await Engine::WaitWhile{IsGamePaused};
@@ -333,6 +372,7 @@ Engine::Sequence PlayerController::MovingOnXAxis(Engine::Vec3 dir) {
         if (found && hit.Tag() == Tags::Finish && !isFlashing) {
             DieByObstacle();
             isMovingOnXAxis = false;
+            bufferedStep = 0;
             co_return;
         }
         co_await Engine::WaitFrame{};

@@ -27,6 +27,12 @@ public:
     float fallingSpeed = -50.0f;
     float magnetModeTime = 5.0f;
     float flashingTime = 1.0f;
+    // A side swipe made this close to the end of a side step is kept and starts the next step
+    // as that one ends; an earlier one is dropped.
+    float stepBufferTime = 0.25f;
+    // At a death the camera shakes a little.
+    float deathShakeTime = 0.3f;
+    float deathShakeAmplitude = 0.15f;
     Engine::GameObject* magnet = nullptr;
     Engine::GameObject* trail = nullptr;
     Engine::ParticleEffect* playerExplode = nullptr;
@@ -46,6 +52,8 @@ public:
     float TurnTime() const { return turnTime; }
     float CurrentJumpVelocity() const { return currentJumpVelocity; }
     bool IsMovingOnXAxis() const { return isMovingOnXAxis; }
+    // The side step kept for the end of the one under way: -1 left, +1 right, 0 none.
+    int BufferedStep() const { return bufferedStep; }
     // The side step under way (or the last one): from x, to x, and the time it has run.
     struct SideStep {
         float fromX = 0.0f;
@@ -75,6 +83,7 @@ private:
     static Engine::Vec3 TouchWorldPoint(Engine::Vec3 screen);
     void HandlePress();
     void HandleRelease();
+    void StepSideways(float dx);
     void TryJump(float dy);
     void MoveVertically();
     void Roll();
@@ -85,6 +94,8 @@ private:
     void ReviveDecision();
     bool RewardedVideoReady() const;
     void HideAfterDeath();
+    void FeelTheDeath();
+    void ShowMagnetTimeLeft(float share);
 
     Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
     Engine::Sequence HandleHitObstacle();
@@ -111,5 +122,6 @@ private:
     bool isMovingOnXAxis = false;
     bool isFlashing = false;
     SideStep sideStep;
+    int bufferedStep = 0;
     const char* deathCause = nullptr;
 };

@@ -94,7 +94,7 @@ void Bind(Engine::UIButton& button, CharacterScroller& carousel, void (Character
 void BuildCoinCounter(GameObject& screen, CharacterScroller& carousel) {
     GameObject& badge = Widget(screen, "CoinCounter", {{0.0f, 1.0f}, {300.0f, 110.0f}, {40.0f, -60.0f}, {0.0f, 1.0f}});
     Fill(badge, Panel);
-    Fill(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    Disc(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
     auto& count = Label(badge, "Count", {{0.0f, 0.5f}, {190.0f, 100.0f}, {105.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, White);
     count.alignment = Engine::UIText::Alignment::Left;
     carousel.totalCoinsTxt = &count;
@@ -104,7 +104,7 @@ void BuildPriceDisplay(GameObject& screen, CharacterScroller& carousel) {
     GameObject& price = Widget(screen, "PriceUI", {{0.5f, 0.3f}, {340.0f, 110.0f}});
     Fill(price, Panel);
     GameObject& cost = Widget(price, "Cost", {{0.5f, 0.5f}, {340.0f, 110.0f}});
-    Fill(Widget(cost, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {30.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    Disc(Widget(cost, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {30.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
     auto& amount = Label(cost, "Price", {{0.0f, 0.5f}, {220.0f, 100.0f}, {115.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, Gold);
     amount.alignment = Engine::UIText::Alignment::Left;
     carousel.characterPriceUI = &price;

@@ -181,6 +181,26 @@ Engine::AudioClip UnlockChord() {
     return synth.Finish("unlock");
 }
 
+// A quick climb to a high sparkle: the best level so far beaten.
+Engine::AudioClip NewBestFlourish() {
+    Synth synth(EffectRate, 0.9f);
+    const int notes[] = {E5, G5, B5, E6};
+    for (int i = 0; i < 4; ++i) {
+        synth.Note(0.06f * static_cast<float>(i), 0.2f, Hz(notes[i]), 0.35f, 8.0f, 0.5f);
+    }
+    synth.Note(0.24f, 0.66f, Hz(E6), 0.3f, 4.0f, 0.6f);
+    synth.Note(0.24f, 0.66f, Hz(B5), 0.2f, 4.0f, 0.3f);
+    return synth.Finish("newBest");
+}
+
+// A rising sweep that lands on a bright note: the ball is back in play after a revive.
+Engine::AudioClip ReviveReturn() {
+    Synth synth(EffectRate, 0.6f);
+    synth.Glide(0.0f, 0.3f, 220.0f, 880.0f, 0.35f, 3.0f, 0.4f);
+    synth.Note(0.28f, 0.32f, Hz(A5), 0.35f, 7.0f, 0.5f);
+    return synth.Finish("revived");
+}
+
 Engine::AudioClip CarouselTick() {
     Synth synth(EffectRate, 0.03f);
     synth.Note(0.0f, 0.03f, 2200.0f, 0.3f, 120.0f);
@@ -229,18 +249,62 @@ const Engine::AudioClip& ClipOnce(const char* name, Engine::AudioClip (*make)())
     return assets.AddClip(make());
 }
 
+struct Loudness {
+    float peak = 0.0f;
+    float rms = 0.0f;
+};
+
+Loudness Measure(const Engine::AudioClip& clip) {
+    Loudness loudness;
+    double squares = 0.0;
+    for (float sample : clip.samples) {
+        loudness.peak = std::max(loudness.peak, std::fabs(sample));
+        squares += static_cast<double>(sample) * sample;
+    }
+    if (!clip.samples.empty()) {
+        loudness.rms = static_cast<float>(std::sqrt(squares / static_cast<double>(clip.samples.size())));
+    }
+    return loudness;
+}
+
+// An effect no louder than the coin, in peak or in RMS: the coin is heard most often, and
+// nothing else should jump out over it.
+const Engine::AudioClip& EffectOnce(const char* name, Engine::AudioClip (*make)(), const Engine::AudioClip& coin) {
+    Engine::Assets& assets = Engine::Runtime::Current().AssetStore();
+    if (const Engine::AudioClip* existing = assets.FindClip(name)) {
+        return *existing;
+    }
+    Engine::AudioClip clip = make();
+    Loudness reference = Measure(coin);
+    Loudness own = Measure(clip);
+    float scale = 1.0f;
+    if (own.peak > reference.peak) {
+        scale = std::min(scale, reference.peak / own.peak);
+    }
+    if (own.rms > reference.rms) {
+        scale = std::min(scale, reference.rms / own.rms);
+    }
+    for (float& sample : clip.samples) {
+        sample *= scale;
+    }
+    return assets.AddClip(std::move(clip));
+}
+
 }  // namespace
 
 void AssignGameSounds(ZarvoGames::SoundManager& manager) {
     manager.background.clip = &ClipOnce("background", BackgroundLoop);
-    manager.button.clip = &ClipOnce("button", ButtonClick);
-    manager.jump.clip = &ClipOnce("jump", JumpRise);
-    manager.coin.clip = &ClipOnce("coin", CoinChime);
-    manager.magnet.clip = &ClipOnce("magnet", MagnetHum);
-    manager.obstacle.clip = &ClipOnce("obstacle", ObstacleThud);
-    manager.fall.clip = &ClipOnce("fall", FallTone);
-    manager.passLevel.clip = &ClipOnce("passLevel", PassFanfare);
-    manager.rewarded.clip = &ClipOnce("rewarded", RewardedJingle);
-    manager.unlock.clip = &ClipOnce("unlock", UnlockChord);
-    manager.tick.clip = &ClipOnce("tick", CarouselTick);
+    const Engine::AudioClip& coin = ClipOnce("coin", CoinChime);
+    manager.coin.clip = &coin;
+    manager.button.clip = &EffectOnce("button", ButtonClick, coin);
+    manager.jump.clip = &EffectOnce("jump", JumpRise, coin);
+    manager.magnet.clip = &EffectOnce("magnet", MagnetHum, coin);
+    manager.obstacle.clip = &EffectOnce("obstacle", ObstacleThud, coin);
+    manager.fall.clip = &EffectOnce("fall", FallTone, coin);
+    manager.passLevel.clip = &EffectOnce("passLevel", PassFanfare, coin);
+    manager.rewarded.clip = &EffectOnce("rewarded", RewardedJingle, coin);
+    manager.unlock.clip = &EffectOnce("unlock", UnlockChord, coin);
+    manager.tick.clip = &EffectOnce("tick", CarouselTick, coin);
+    manager.newBest.clip = &EffectOnce("newBest", NewBestFlourish, coin);
+    manager.revived.clip = &EffectOnce("revived", ReviveReturn, coin);
 }

@@ -8,6 +8,7 @@
 #include "flow/GameNames.h"
 #include "player/BallShadow.h"
 #include "player/CameraController.h"
+#include "player/ObstacleFader.h"
 #include "player/PlayerController.h"
 #include "player/TrailStreak.h"
 #include "scenes/CharacterRoster.h"
@@ -25,6 +26,7 @@
 #include "track/ObjectReseter.h"
 #include "track/ObstacleController.h"
 #include "track/PlatformController.h"
+#include "track/RisingLabel.h"
 
 namespace {
 
@@ -132,7 +134,7 @@ const Engine::ObjectTemplate& CoinTemplate() {
         disc.SetLocalPosition({0.0f, ItemRise, 0.0f});
         disc.SetEulerAngles({90.0f, 0.0f, 0.0f});
         item.meshRender = &AddModel(disc, CylinderOnce("coin", 0.35f, 0.08f, 20),
-                                    Assets().MaterialNamed("Coin", {1.0f, 0.80f, 0.10f, 1}));
+                                    Assets().MaterialNamed("Coin", CoinGold));
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
 }
@@ -142,7 +144,7 @@ const Engine::ObjectTemplate& MagnetTemplate() {
     return Assets().AddTemplate("Magnet", [](Engine::GameObject& root) {
         auto& item = root.AddComponent<ItemController>();
         item.itemType = ItemType::MAGNET;
-        Engine::Material& red = Assets().MaterialNamed("MagnetRed", {0.90f, 0.10f, 0.12f, 1});
+        Engine::Material& red = Assets().MaterialNamed("MagnetRed", MagnetRed);
         Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
         auto& shoe = root.CreateChild("Horseshoe");
         shoe.SetLocalPosition({0.0f, ItemRise, 0.0f});
@@ -163,7 +165,7 @@ const Engine::ObjectTemplate& MagnetTemplate() {
     });
 }
 
-// Gold sparks where a coin was.
+// Gold sparks where a coin was, and a "+1" rising out of them.
 const Engine::ObjectTemplate& CoinExplodeTemplate() {
     return Assets().AddTemplate("CoinExplode", [](Engine::GameObject& root) {
         auto& burst = root.AddComponent<Engine::ParticleEffect>();
@@ -171,7 +173,13 @@ const Engine::ObjectTemplate& CoinExplodeTemplate() {
         burst.startSpeed = 3.0f;
         burst.startSize = 0.14f;
         burst.particleCount = 20;
-        burst.color = {1.0f, 0.85f, 0.2f, 1.0f};
+        burst.color = CoinGold;
+        auto& plusOne = root.CreateChild("PlusOne");
+        auto& text = plusOne.AddComponent<Engine::TextMesh>();
+        text.text = "+1";
+        text.characterSize = 0.5f;
+        text.color = CoinGold;
+        plusOne.AddComponent<RisingLabel>().text = &text;
     });
 }
 
@@ -253,14 +261,20 @@ PlayerController& BuildBall(Engine::Scene& scene) {
     return controller;
 }
 
-void BuildCamera(Engine::Scene& scene) {
+void BuildCamera(Engine::Scene& scene, Engine::GameObject& ball) {
     auto& camera = scene.CreateObject("Main Camera");
     // Behind and above the ball, looking down the track: in portrait the three lanes fill the
     // width and several platforms ahead stay in view.
     camera.SetPosition({0.0f, 5.5f, -8.5f});
     camera.SetEulerAngles({22.0f, 0.0f, 0.0f});
-    camera.AddComponent<Engine::Camera>().MakeMain();
+    auto& view = camera.AddComponent<Engine::Camera>();
+    view.MakeMain();
+    // The band recolours the shared ground, so the bars follow it.
+    view.backdropGround = &Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
     camera.AddComponent<CameraController>();
+    auto& fader = camera.AddComponent<ObstacleFader>();
+    fader.ball = &ball;
+    fader.obstacleMaterial = &Assets().MaterialNamed("Obstacle", {0.95f, 0.35f, 0.35f, 1});
 }
 
 EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
@@ -287,8 +301,10 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     label.SetLocalPosition({0.0f, 4.0f, PlatformLength * 0.5f});
     auto& text = label.AddComponent<Engine::TextMesh>();
     text.text = "LEVEL";
-    text.characterSize = 1.2f;
-    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Narrow enough for a portrait screen at the wall.
+    text.characterSize = 0.9f;
+    // Deep navy on the white wall: white on white was hard to read.
+    text.color = {0.06f, 0.09f, 0.22f, 1.0f};
     controller.nextLevelText = &text;
     return controller;
 }
@@ -324,7 +340,7 @@ void BuildGameplayScene(Engine::Scene& scene) {
     BuildGameplayScreens(scene);
     auto& manager = scene.CreateObject("GameManager").AddComponent<GameManager>();
     PlayerController& ball = BuildBall(scene);
-    BuildCamera(scene);
+    BuildCamera(scene, ball.Owner());
     manager.endPlatformControl = &BuildFinishPlatform(scene);
     BuildReseter(scene, ball.Owner());
     BuildShadow(scene, ball);

@@ -49,11 +49,14 @@ void BindRestart(Engine::UIButton& button, UIManager& manager) {
 void BuildGameplayPanel(Engine::Scene& scene, UIManager& manager) {
     GameObject& panel = Root(scene, "GameplayUI");
     manager.gameplayUI = &panel;
-    manager.levelTxt = &Label(panel, "LevelText", {{0.5f, 1.0f}, {520.0f, 110.0f}, {0.0f, -100.0f}}, "Level: ", 64.0f, White);
+    // Labels over the scene sit on a backing: white on the pale sky alone is hard to read.
+    GameObject& badge = Widget(panel, "LevelBadge", {{0.5f, 1.0f}, {380.0f, 110.0f}, {0.0f, -100.0f}});
+    Fill(badge, Panel);
+    manager.levelTxt = &Label(badge, "LevelText", {{0.5f, 0.5f}, {380.0f, 110.0f}}, "Level: ", 64.0f, White);
     // Under the level label, as wide as it: how far the ball is towards the finish wall.
-    GameObject& progress = Widget(panel, "LevelProgress", {{0.5f, 1.0f}, {440.0f, 22.0f}, {0.0f, -172.0f}});
+    GameObject& progress = Widget(panel, "LevelProgress", {{0.5f, 1.0f}, {380.0f, 22.0f}, {0.0f, -172.0f}});
     Fill(progress, {Panel.r, Panel.g, Panel.b, 0.6f});
-    manager.levelProgressImg = &Fill(Widget(progress, "Done", {{0.5f, 0.5f}, {440.0f, 22.0f}}), Primary);
+    manager.levelProgressImg = &Fill(Widget(progress, "Done", {{0.5f, 0.5f}, {380.0f, 22.0f}}), Primary);
     manager.levelProgressImg->fillAmount = 0.0f;
 
     GameObject& paused = Widget(panel, "PausedUI", FullScreen);
@@ -194,9 +197,12 @@ void BuildEndGamePanel(Engine::Scene& scene, UIManager& manager) {
     manager.dimColor = Dim;
     manager.endGameUI = &panel;
     manager.gameNameTxt = &Label(panel, "Title", {{0.5f, 0.78f}, {1000.0f, 260.0f}}, "Rollway", 190.0f, White);
-    // Goes with the title: only the start screen says where the next run starts.
-    manager.startLevelTxt =
-        &Label(manager.gameNameTxt->Owner(), "StartLevel", {{0.5f, 0.0f}, {700.0f, 110.0f}, {0.0f, -40.0f}}, "Level 1", 90.0f, Gold);
+    // Goes with the title: only the start screen says where the next run starts. Gold on the
+    // veiled sky alone reads too faintly, so it sits on a badge as the level label does.
+    GameObject& startBadge =
+        Widget(manager.gameNameTxt->Owner(), "StartLevelBadge", {{0.5f, 0.0f}, {440.0f, 120.0f}, {0.0f, -40.0f}});
+    Fill(startBadge, Panel);
+    manager.startLevelTxt = &Label(startBadge, "StartLevel", {{0.5f, 0.5f}, {440.0f, 120.0f}}, "Level 1", 90.0f, Gold);
 
     BuildRunSummary(panel, manager);
     // A white frame behind the shot, so it reads as a picture and not as the live game; the raw
@@ -238,7 +244,7 @@ void BuildCoinCounter(Engine::Scene& scene, UIManager& manager) {
     GameObject& bar = Root(scene, "CoinCounter");
     GameObject& badge = Widget(bar, "Badge", {{0.0f, 1.0f}, {300.0f, 110.0f}, {40.0f, -60.0f}, {0.0f, 1.0f}});
     Fill(badge, Panel);
-    Fill(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
+    Disc(Widget(badge, "Coin", {{0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 0.0f}, {0.0f, 0.5f}}), Gold);
     auto& count = Label(badge, "Count", {{0.0f, 0.5f}, {190.0f, 100.0f}, {105.0f, 0.0f}, {0.0f, 0.5f}}, "0", 64.0f, White);
     count.alignment = Engine::UIText::Alignment::Left;
     manager.coinsTxt = &count;
@@ -280,7 +286,7 @@ void BuildRewardPanel(Engine::Scene& scene, UIManager& manager) {
         Fill(ray, {1.0f, 0.86f, 0.35f, 0.3f});
     }
     controller.sunbrust = &burst;
-    Fill(Widget(panel, "Coin", {{0.5f, 0.52f}, {300.0f, 300.0f}}), Gold);
+    Disc(Widget(panel, "Coin", {{0.5f, 0.52f}, {300.0f, 300.0f}}), Gold);
     controller.coinTxt = &Label(panel, "Count", {{0.5f, 0.52f}, {300.0f, 220.0f}}, "0", 150.0f, PrimaryText);
     Label(panel, "Caption", {{0.5f, 0.3f}, {1000.0f, 130.0f}}, "COINS", 100.0f, Gold);
     manager.rewardedCoinsControl = &controller;
@@ -291,7 +297,14 @@ void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
     manager.panelImage = &Fill(panel, {0.06f, 0.09f, 0.22f, 1.0f});
     BlockPointer(panel);
     GameObject& countdown = Root(scene, "UnPauseCountDown");
-    manager.unPauseCountDownTxt = &Label(countdown, "Digits", {{0.5f, 0.55f}, {600.0f, 400.0f}}, "3", 320.0f, White);
+    // The digits carry their own round backing, so it shows and hides with them.
+    GameObject& digits = Widget(countdown, "Digits", {{0.5f, 0.55f}, {420.0f, 420.0f}});
+    Disc(digits, Panel);
+    auto& label = digits.AddComponent<Engine::UIText>();
+    label.text = "3";
+    label.fontSize = 320.0f;
+    label.color = White;
+    manager.unPauseCountDownTxt = &label;
 }
 
 // Over the fade, so it reads on the darkened screen: a band with the level and its coins.

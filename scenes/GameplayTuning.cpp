@@ -56,14 +56,15 @@ std::vector<LevelData> GameplayLevelBands() {
     auto colors = [](Colors list) { return std::make_shared<const Colors>(std::move(list)); };
     auto curves = [](Curves list) { return std::make_shared<const Curves>(std::move(list)); };
     // Grounds darker and more saturated than the pale sky, obstacles bright against their
-    // ground and never gold like the coins; each pair of bands shares a palette. The first
-    // bands' obstacles are lilac and lime, far from the red magnets a new player is learning.
+    // ground; each pair of bands shares a palette. Obstacles stay on the blue side, pink or
+    // pale: orange, lime and red would read as a coin or a magnet, to red-green-blind eyes
+    // above all.
     auto calmGround = colors({{0.16f, 0.44f, 0.52f, 1}, {0.20f, 0.46f, 0.30f, 1}});
-    auto calmObstacles = colors({{0.78f, 0.60f, 1.00f, 1}, {0.60f, 0.92f, 0.20f, 1}});
+    auto calmObstacles = colors({{0.78f, 0.60f, 1.00f, 1}, {0.30f, 0.95f, 0.70f, 1}});
     auto warmGround = colors({{0.52f, 0.28f, 0.22f, 1}, {0.40f, 0.24f, 0.44f, 1}});
     auto warmObstacles = colors({{0.20f, 0.88f, 0.96f, 1}, {1.00f, 0.30f, 0.70f, 1}});
     auto duskGround = colors({{0.20f, 0.20f, 0.40f, 1}, {0.16f, 0.27f, 0.35f, 1}});
-    auto duskObstacles = colors({{1.00f, 0.46f, 0.10f, 1}, {1.00f, 0.22f, 0.38f, 1}});
+    auto duskObstacles = colors({{0.45f, 0.80f, 1.00f, 1}, {1.00f, 0.62f, 1.00f, 1}});
     auto still = curves({});
     auto gentle = curves({LerpType::Liner, LerpType::EaseInOutQuad});
     auto smooth = curves({LerpType::Liner, LerpType::EaseInOutQuad, LerpType::EaseInOutCubic, LerpType::EaseOutQuad});

@@ -4,6 +4,10 @@
 
 #include "flow/LevelData.h"
 
+// The item colours every band's obstacles keep well away from, also for colour-blind eyes.
+constexpr Engine::Rgba CoinGold{1.0f, 0.84f, 0.0f, 1.0f};
+constexpr Engine::Rgba MagnetRed{0.90f, 0.10f, 0.12f, 1.0f};
+
 // The difficulty curve of the game scene, level by level.
 std::vector<LevelData> GameplayLevelBands();
 // One band for every level at a steady pace, with `platforms` platforms, no obstacles, gaps of

@@ -1,5 +1,8 @@
 #include "scenes/ScreenWidgets.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ScreenWidgets {
 
 Engine::GameObject& Widget(Engine::GameObject& parent, const char* name, const Place& place) {
@@ -22,6 +25,31 @@ Engine::GameObject& Root(Engine::Scene& scene, const char* name) {
 Engine::UIImage& Fill(Engine::GameObject& object, Engine::Rgba color) {
     auto& image = object.AddComponent<Engine::UIImage>();
     image.color = color;
+    return image;
+}
+
+std::shared_ptr<const Engine::Texture> DiscTexture(int side) {
+    auto texture = std::make_shared<Engine::Texture>();
+    texture->width = side;
+    texture->height = side;
+    texture->rgba.assign(static_cast<size_t>(side) * static_cast<size_t>(side) * 4, 255);
+    float radius = static_cast<float>(side) * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            float dx = static_cast<float>(x) + 0.5f - radius;
+            float dy = static_cast<float>(y) + 0.5f - radius;
+            float inside = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            size_t alpha = (static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) * 4 + 3;
+            texture->rgba[alpha] = static_cast<uint8_t>(std::lround(inside * 255.0f));
+        }
+    }
+    return texture;
+}
+
+Engine::UIRawImage& Disc(Engine::GameObject& object, Engine::Rgba color) {
+    auto& image = object.AddComponent<Engine::UIRawImage>();
+    image.color = color;
+    image.SetTexture(DiscTexture(128));
     return image;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/Engine.h"
 
 // The pieces both scenes' screens are laid out with, on the portrait 1080x1920 canvas, and
@@ -9,12 +11,13 @@ namespace ScreenWidgets {
 // Over the track's pale blue ground and red obstacles: deep navy panels, a warm yellow for the
 // main action, a sky blue for the others, grey for what is switched off.
 constexpr Engine::Rgba Panel{0.06f, 0.09f, 0.22f, 0.82f};
-constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.55f};
+constexpr Engine::Rgba Veil{0.04f, 0.06f, 0.16f, 0.62f};
 // What a panel that covers the screen lays over the scene beneath: the pause, the revive
 // offer, the reward and the game-over panel dim it alike.
 constexpr Engine::Rgba Dim{0.04f, 0.06f, 0.16f, 0.74f};
-// The start screen's lighter veil, so the ball waiting on the track shows through.
-constexpr Engine::Rgba StartVeil{0.04f, 0.06f, 0.16f, 0.35f};
+// The start screen's veil, lighter than the panels' dim so the ball waiting on the track shows
+// through, and as deep as the title and hint need to read at 4.5:1 over the pale sky.
+constexpr Engine::Rgba StartVeil = Veil;
 constexpr Engine::Rgba Primary{1.0f, 0.74f, 0.2f, 1.0f};
 constexpr Engine::Rgba PrimaryText{0.13f, 0.1f, 0.22f, 1.0f};
 constexpr Engine::Rgba Secondary{0.2f, 0.6f, 0.86f, 1.0f};
@@ -22,7 +25,7 @@ constexpr Engine::Rgba Warning{0.92f, 0.36f, 0.36f, 1.0f};
 constexpr Engine::Rgba Off{0.33f, 0.35f, 0.4f, 1.0f};
 constexpr Engine::Rgba OffText{0.68f, 0.69f, 0.72f, 1.0f};
 constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.22f, 1.0f};
+constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.0f, 1.0f};
 
 struct Place {
     Engine::Vec2 anchor{0.5f, 0.5f};
@@ -37,6 +40,10 @@ Engine::GameObject& Widget(Engine::GameObject& parent, const char* name, const P
 // A root covering the whole canvas.
 Engine::GameObject& Root(Engine::Scene& scene, const char* name);
 Engine::UIImage& Fill(Engine::GameObject& object, Engine::Rgba color);
+// A round coin-like disc of the colour filling the object's rectangle's inscribed circle.
+Engine::UIRawImage& Disc(Engine::GameObject& object, Engine::Rgba color);
+// White inside a circle filling the square, clear outside, with a pixel of soft edge.
+std::shared_ptr<const Engine::Texture> DiscTexture(int side);
 Engine::UIText& Label(Engine::GameObject& parent, const char* name, const Place& place, const char* text, float fontSize,
                       Engine::Rgba color);
 // A filled button with a centred label.

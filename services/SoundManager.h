@@ -37,6 +37,10 @@ public:
     Sound rewarded;
     Sound unlock;
     Sound tick;
+    // A new best level reached: for the screen that announces it to play.
+    Sound newBest;
+    // The ball back in play after a revive.
+    Sound revived;
 
     // The sound must be one of this manager's own records: the play's sequence keeps it.
     void PlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale);

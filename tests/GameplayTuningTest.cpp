@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "scenes/GameplayTuning.h"
+#include "tests/ColourScience.h"
 
 namespace {
 
@@ -44,6 +45,27 @@ TEST(GameplayTuningTest, TheBandsCoverEveryLevelAndGiveTheTrackWhatItNeeds) {
     // Early levels teach: the first band's obstacles stand still.
     EXPECT_EQ(bands.front().ObstacleData.MovingObstacleFrequency, 0.0f);
     EXPECT_GT(bands.front().CoinFrequency, bands.front().ObstacleData.ObstacleFrequency);
+}
+
+// A glance tells an obstacle from the things to collect: every band's obstacle colours stay
+// far from the magnets' red and the coins' gold, and those two from each other, also as
+// red-green-blind players see them.
+TEST(GameplayTuningTest, NoBandsObstacleLooksLikeACoinOrAMagnetToAnyEye) {
+    using ColourScience::Vision;
+    constexpr float ApartFromItems = 40.0f;
+    constexpr float CoinFromMagnet = 30.0f;
+    for (Vision vision : {Vision::Normal, Vision::Deuteranopia, Vision::Protanopia}) {
+        SCOPED_TRACE(ColourScience::VisionName(vision));
+        EXPECT_GE(ColourScience::DeltaE(CoinGold, MagnetRed, vision), CoinFromMagnet);
+        for (const LevelData& band : GameplayLevelBands()) {
+            SCOPED_TRACE(band.MinLevelNumber);
+            for (const Engine::Rgba& colour : *band.ObstacleColors) {
+                SCOPED_TRACE(testing::Message() << colour.r << " " << colour.g << " " << colour.b);
+                EXPECT_GE(ColourScience::DeltaE(colour, MagnetRed, vision), ApartFromItems) << "magnet red";
+                EXPECT_GE(ColourScience::DeltaE(colour, CoinGold, vision), ApartFromItems) << "coin gold";
+            }
+        }
+    }
 }
 
 }  // namespace

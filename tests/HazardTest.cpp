@@ -174,4 +174,28 @@ TEST_F(HazardTest, MagnetModeCountsDownThroughPausesAndSpinsItsRing) {
     EXPECT_FALSE(Ball().magnet->ActiveSelf());
 }
 
+// The ring is the magnet's clock: all twelve blocks at the start, fewer as the 5 s run out, and
+// all of them again for the next magnet.
+TEST_F(HazardTest, TheMagnetRingLosesItsBlocksAsMagnetModeRunsOut) {
+    LoadBareBand();
+    Manager().PlayingGame();
+    auto shownBlocks = [&] {
+        int shown = 0;
+        for (const Engine::GameObject* block : Ball().magnet->Children()) {
+            shown += block->ActiveSelf() ? 1 : 0;
+        }
+        return shown;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Ball().EnableMagnetMode();
+        EXPECT_EQ(shownBlocks(), 12);
+        Frames(150);  // half of the 5 s
+        EXPECT_EQ(shownBlocks(), 6);
+        Frames(135);  // a quarter second left
+        EXPECT_EQ(shownBlocks(), 1);
+        FramesUntil([&] { return !Ball().IsOnMagnetMode(); }, 60);
+    }
+}
+
 }  // namespace

@@ -164,4 +164,31 @@ TEST_F(ItemTest, ItemsSpinAtTheirOwnSpeedEvenWhilePaused) {
     EXPECT_NEAR(coin.Owner().EulerAngles().y - coinAngle, coin.RotatingSpeed() * 30 * Dt, 1e-2f);
 }
 
+// A collected coin leaves a gold "+1" that rises a unit over half a second, fading, and goes
+// with its sparks.
+TEST_F(ItemTest, ACollectedCoinLeavesAPlusOneThatRisesAndFades) {
+    Play(10.0f);
+    Coin(0.0f, BallPosition().z + 1.0f);
+    int frames = 0;
+    while (ActiveBursts() == 0 && frames++ < 60) {
+        Frames(1);
+    }
+    ASSERT_EQ(ActiveBursts(), 1);
+    Engine::ParticleEffect* burst = nullptr;
+    for (Engine::ParticleEffect* candidate : Manager().CoinExplodePool()) {
+        burst = candidate->Owner().ActiveInHierarchy() ? candidate : burst;
+    }
+    const auto* label = burst->Owner().GetComponentInChildren<Engine::TextMesh>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "+1");
+    float startY = label->Owner().Position().y;
+    float startAlpha = label->color.a;
+    Frames(15);
+    EXPECT_GT(label->Owner().Position().y, startY + 0.4f) << "rising";
+    EXPECT_LT(label->color.a, startAlpha) << "fading";
+    Frames(30);
+    EXPECT_EQ(ActiveBursts(), 0);
+    EXPECT_FALSE(label->IsActive()) << "gone with the sparks";
+}
+
 }  // namespace

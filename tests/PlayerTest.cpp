@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
@@ -100,7 +102,7 @@ TEST_F(PlayerTest, TheCamerasFollowDuringASwipeIsNotReadAsFingerTravel) {
     EXPECT_NEAR(X(), 2.0f, 1e-4f);
 }
 
-TEST_F(PlayerTest, NoJumpInTheAirAndNoSecondSideStepDuringOne) {
+TEST_F(PlayerTest, NoJumpInTheAir) {
     StartRun();
     Frames(60);
     Swipe(0.0f, 1.0f, 0.0f, 2.0f);
@@ -109,11 +111,51 @@ TEST_F(PlayerTest, NoJumpInTheAirAndNoSecondSideStepDuringOne) {
     Swipe(0.0f, 1.0f, 0.0f, 3.0f);
     EXPECT_NEAR(Ball().CurrentJumpVelocity(), velocity - 2 * 50.0f * Dt, 1e-3f);
 
-    Frames(120);
+}
+
+// A side swipe during a side step of 0.5 s: kept for the step's end when it comes in its last
+// 0.25 s (the latest of several wins), dropped before that; one after the step starts at once.
+TEST_F(PlayerTest, ASwipeNearTheEndOfASideStepIsKeptForTheNextStep) {
+    struct Case {
+        const char* name;
+        int framesIntoStep;  // when the second swipe's finger goes down
+        std::vector<float> nextSwipes;  // finger travel, world units; one frame pair each
+        float endX;
+    };
+    const Case cases[] = {
+        {"early: dropped", 4, {-1.0f}, 2.0f},
+        {"in the last 0.25 s: kept", 17, {-1.0f}, 0.0f},
+        {"just before the end: kept", 26, {-1.0f}, 0.0f},
+        {"the latest of two wins", 17, {-1.0f, 1.0f}, 2.0f},
+        {"after the step: at once", 40, {-1.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadBareBand([](LevelData& band) { band.BallTurnTime = 0.5f; });
+        Manager().PlayingGame();
+        Frames(1);
+        Swipe(0.5f, 1.0f, 1.5f, 1.0f);
+        ASSERT_TRUE(Ball().IsMovingOnXAxis());
+        Frames(c.framesIntoStep - 2);
+        for (float travel : c.nextSwipes) {
+            Swipe(0.5f, 1.0f, 0.5f + travel, 1.0f);
+        }
+        Frames(90);
+        EXPECT_NEAR(X(), c.endX, 1e-4f);
+        EXPECT_EQ(Ball().BufferedStep(), 0);
+    }
+}
+
+// What a player's keys do: Right, then Left three frames later, steps there and back.
+TEST_F(PlayerTest, TwoQuickOppositeSwipesStepThereAndBack) {
+    StartRun();
     Swipe(0.5f, 1.0f, 1.5f, 1.0f);
-    Swipe(0.5f, 1.0f, 1.5f, 1.0f);  // dropped, not queued
+    Frames(1);
+    Swipe(1.5f, 1.0f, 0.5f, 1.0f);
+    Frames(6);
+    EXPECT_GT(X(), 1.0f) << "the first step finishes first";
     Frames(30);
-    EXPECT_NEAR(X(), 2.0f, 1e-4f);
+    EXPECT_NEAR(X(), 0.0f, 1e-4f);
 }
 
 TEST_F(PlayerTest, ASideStepTowardsTheEdgeFromAnOuterLaneStillTakesItsTime) {
@@ -147,6 +189,24 @@ TEST_F(PlayerTest, PauseHoldsTheBallAndItsSideStep) {
     Manager().UnPauseGame();
     Frames(20);
     EXPECT_NEAR(X(), 2.0f, 1e-4f);
+}
+
+// A death shakes the camera a little for 0.3 s, then leaves it where it stood.
+TEST_F(PlayerTest, ADeathShakesTheCameraBrieflyAndLeavesItInPlace) {
+    StartRun(1.0f);
+    while (Ball().GetPlayerState() != PlayerState::Die) {
+        Frames(1);
+    }
+    Engine::GameObject& camera = Engine::Camera::Main()->Owner();
+    float widest = 0.0f;
+    for (int frame = 0; frame < 18; ++frame) {
+        widest = std::max(widest, std::fabs(camera.Position().x));
+        Frames(1);
+    }
+    EXPECT_GT(widest, 0.05f) << "felt";
+    EXPECT_LE(widest, 0.15f) << "small";
+    Frames(4);
+    EXPECT_NEAR(camera.Position().x, 0.0f, 1e-5f) << "the ball died in the middle lane; so stands the camera";
 }
 
 TEST_F(PlayerTest, RollingIntoAGapKillsTheBallAndEndsTheGameAFrameLater) {

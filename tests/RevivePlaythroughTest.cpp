@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/headless/RecordingAudioOutput.h"
 #include "screens/UIManager.h"
 #include "services/CoinManager.h"
 #include "tests/AdsTestSupport.h"
@@ -42,10 +43,17 @@ TEST_F(RevivePlaythroughTest, AWatchedVideoRevivesOnceAndTheNextDeathEndsTheRunW
     Frames(62);
     Engine::GameObject* panel = UIManager::Instance()->reviveUI;
     ASSERT_TRUE(panel->ActiveSelf());
+    size_t audioMark = host.App().Audio().Count();
     Tap(*panel->FindChild("ReviveButton"));
     EXPECT_FALSE(panel->ActiveSelf());
     ASSERT_LT(FramesUntil(GameState::Playing, 120), 120);
     EXPECT_EQ(VidoraCalls("Show rewardedVideo"), 1);
+    int revivedSounds = 0;
+    for (size_t i = audioMark; i < host.App().Audio().Count(); ++i) {
+        const Engine::AudioEvent& event = host.App().Audio().At(i);
+        revivedSounds += event.kind == Engine::AudioEvent::Kind::OneShot && event.clip->name == "revived" ? 1 : 0;
+    }
+    EXPECT_EQ(revivedSounds, 1) << "the return to play is heard";
     EXPECT_TRUE(Manager().IsRevived());
     EXPECT_EQ(Ball().GetPlayerState(), PlayerState::Living);
     Frames(2);

@@ -5,6 +5,16 @@
 
 void EndPlatformController::SetNextLevelText(int nextLevel) { nextLevelText->text = "LEVEL " + std::to_string(nextLevel); }
 
+void EndPlatformController::OnFrame() {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (nextLevelText == nullptr || camera == nullptr) {
+        return;
+    }
+    Engine::GameObject& text = nextLevelText->Owner();
+    Engine::Vec3 p = text.Position();
+    text.SetPosition({camera->Owner().Position().x, p.y, p.z});
+}
+
 void EndPlatformController::HandlePlayHitEndWall() { StartSequence(Handling()); }
 
 Engine::Sequence EndPlatformController::Handling() {
@@ -15,7 +25,8 @@ Engine::Sequence EndPlatformController::Handling() {
     float t = 0.0f;
     while (true) {
         t += Engine::Time::DeltaTime();
-        text.SetPosition(Engine::Vec3::Lerp(startPos, endPos, std::min(1.0f, t / fadingTime)));
+        Engine::Vec3 p = Engine::Vec3::Lerp(startPos, endPos, std::min(1.0f, t / fadingTime));
+        text.SetPosition({text.Position().x, p.y, p.z});
         co_await Engine::WaitFrame{};
         if (!(t < fadingTime)) {
             break;

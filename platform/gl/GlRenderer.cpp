@@ -53,6 +53,10 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
 
     const Engine::Camera* camera = runtime.MainCamera();
     if (camera != nullptr && camera->IsActive()) {
+        if (viewport.width < drawableWidth || viewport.height < drawableHeight) {
+            DrawBackdrop(*camera);
+            SetArea(viewport);
+        }
         float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
         world->Draw(runtime, *camera, aspect);
     }
@@ -62,6 +66,31 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
     quads->Flush();
     glDisable(GL_SCISSOR_TEST);
     stats.drawCalls = quads->DrawCalls() + world->DrawCalls();
+}
+
+// The bars beside the picture: the sky over the whole window, fading at the foot into a
+// shade of the ground, with nothing of the game in them.
+void GlRenderer::DrawBackdrop(const Engine::Camera& camera) {
+    SetArea(window);
+    world->DrawSky(camera.backgroundTop, camera.backgroundBottom, false);
+    if (camera.backdropGround == nullptr) {
+        return;
+    }
+    constexpr float FootShare = 0.45f;
+    constexpr float Shade = 0.8f;
+    Engine::Rgba ground = camera.backdropGround->color;
+    Engine::Rgba bottom{ground.r * Shade, ground.g * Shade, ground.b * Shade, 1.0f};
+    // The sky's gradient reaches half way from its bottom to its top colour at its area's top:
+    // the foot's top colour is set so it meets the sky there without a seam.
+    float skyShare = FootShare * 0.5f;
+    auto meet = [&](float bottomSky, float topSky, float foot) {
+        return 2.0f * Engine::Math::Lerp(bottomSky, topSky, skyShare) - foot;
+    };
+    Engine::Rgba top{meet(camera.backgroundBottom.r, camera.backgroundTop.r, bottom.r),
+                     meet(camera.backgroundBottom.g, camera.backgroundTop.g, bottom.g),
+                     meet(camera.backgroundBottom.b, camera.backgroundTop.b, bottom.b), 1.0f};
+    SetArea({window.x, window.y, window.width, static_cast<int>(static_cast<float>(window.height) * FootShare)});
+    world->DrawSky(top, bottom, false);
 }
 
 void GlRenderer::RenderOverlay(double realSeconds) {

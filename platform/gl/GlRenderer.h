@@ -5,6 +5,7 @@
 #include "platform/gl/LetterboxMapping.h"
 
 namespace Engine {
+class Camera;
 class Runtime;
 }
 
@@ -44,6 +45,8 @@ public:
     const LetterboxMapping::PixelViewport& LastViewport() const { return viewport; }
 
 private:
+    void DrawBackdrop(const Engine::Camera& camera);
+
     std::unique_ptr<GlQuadRenderer> quads;
     std::unique_ptr<TextTextureCache> texts;
     std::unique_ptr<GlWorldRenderer> world;

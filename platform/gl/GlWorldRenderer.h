@@ -44,6 +44,9 @@ public:
     void Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect);
     int DrawCalls() const { return drawCalls; }
     void ResetCounters() { drawCalls = 0; }
+    // The gradient over the current viewport; behind the world, only where nothing opaque was
+    // drawn, else over everything (the letter-box bars).
+    void DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behindWorld);
 
 private:
     struct GpuMesh {
@@ -84,7 +87,6 @@ private:
     void CollectParticles(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum);
     void SortItems();
     void UploadInstances();
-    void DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behindWorld);
     void DrawItems(const Engine::Camera& camera, float aspect);
     void DrawBatches(size_t begin, size_t end);
     void DrawRange(size_t begin, size_t end);
