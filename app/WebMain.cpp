@@ -99,6 +99,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rollway_query(void* appPointer) {
     json.Key("coins").Int(runtime.Store().GetInt("ZARVO_COINS"));
     json.Key("checkpoint").Int(runtime.Store().GetInt("MaxPassedLevel"));
     WriteButtons(json);
+    const Gl::LetterboxMapping::Area& canvas = app.CanvasArea();
+    json.Key("canvas").BeginObject();
+    json.Key("x").Number(canvas.x).Key("y").Number(canvas.y);
+    json.Key("width").Number(canvas.width).Key("height").Number(canvas.height);
+    json.EndObject();
     json.Key("screenshots").Int(app.ScreenshotsWritten());
     json.Key("drawCalls").Int(app.LastDrawCalls());
     json.Key("audio").Bool(app.HasAudio());

@@ -115,6 +115,7 @@ TEST(ClockTest, SystemClockReportsTheOffsetInForceAtALocalMoment) {
 // Either side of a clock change, in zones west and east of UTC, by half hours, and across
 // Apia's jump over the date line, which skipped 30 December 2011.
 TEST(ClockTest, SystemClockReportsTheOffsetInForceAtAUtcMoment) {
+    SKIP_UNDER_NODE("time zones from TZ");
     struct OffsetCase {
         const char* zone;
         CivilTime utc;

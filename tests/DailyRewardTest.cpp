@@ -14,6 +14,7 @@
 #include "screens/NumberText.h"
 #include "services/DailyRewardManager.h"
 #include "services/RewardMoment.h"
+#include "tests/NativeOnly.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -105,6 +106,7 @@ private:
 // A stored UTC moment reads as the local time the zone showed at that moment, on either side
 // of a clock change: an hour skipped or repeated, a half-hour change, a day skipped.
 TEST(RewardMomentTest, AMomentNearAClockChangeReadsWithTheOffsetInForceThen) {
+    SKIP_UNDER_NODE("time zones from TZ");
     struct Case {
         const char* zone;
         Engine::CivilTime utc;
@@ -205,6 +207,7 @@ TEST_F(DailyRewardTest, AStoredMomentIsReadUnderTheOffsetInForceNow) {
 // Claimed at 19:00 in New York the evening before the clocks go forward: the reward is due
 // at 01:00, before the change, six hours on.
 TEST_F(DailyRewardTest, AClaimTheEveningBeforeTheClocksGoForwardWaitsSixHours) {
+    SKIP_UNDER_NODE("time zones from TZ");
     Engine::Testing::ScopedTimeZone zone("America/New_York");
     fixture.Runtime().Platform().clock.Replace(
         std::make_unique<StoppedZoneClock>(Engine::TicksFromCivil(2024, 3, 9, 19, 0, 0)));

@@ -8,6 +8,7 @@
 
 #include "engine/FolderLock.h"
 #include "tests/ChildProcess.h"
+#include "tests/NativeOnly.h"
 #include "tests/PersistenceTestSupport.h"
 
 namespace Engine {
@@ -18,6 +19,7 @@ using Testing::SendMarker;
 using Testing::TempFolder;
 
 TEST(FolderLockTest, OneProcessAtATimeOwnsAFolderUntilItEnds) {
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     auto owner = std::make_unique<KillableChild>([&](int fd) {
@@ -40,6 +42,7 @@ TEST(FolderLockTest, OneProcessAtATimeOwnsAFolderUntilItEnds) {
 }
 
 TEST(FolderLockTest, TheLockFileIsTheOwnersAloneAndNeverALink) {
+    SKIP_UNDER_NODE("FIFOs, links and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string lockFile = folder.File(FolderLock::FileName);

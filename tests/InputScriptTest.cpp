@@ -7,6 +7,7 @@
 
 #include "app/InputScript.h"
 #include "engine/Log.h"
+#include "tests/NativeOnly.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -106,6 +107,7 @@ TEST_F(InputScriptReaderTest, ALineAtTheBoundIsStillRead) {
 }
 
 TEST_F(InputScriptReaderTest, FilesThatCannotBeReadAsAScriptAreRefusedWithOneLine) {
+    SKIP_UNDER_NODE("FIFOs and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     std::string fifo = folder.File("fifo.txt");

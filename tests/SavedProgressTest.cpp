@@ -15,6 +15,7 @@
 
 #include "engine/FolderLock.h"
 #include "tests/ChildProcess.h"
+#include "tests/NativeOnly.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/StoreTestSupport.h"
 
@@ -128,6 +129,7 @@ size_t LineCount(const std::string& text) {
 }
 
 TEST(SavedProgressTest, AGameThatFindsItsStoreLockedKeepsTheStoredProgressAndAddsItsCoins) {
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string data = folder.File("data");
@@ -173,6 +175,7 @@ bool WaitForOwner(const std::string& data, pid_t owner) {
 }
 
 TEST(SavedProgressTest, ASecondGameOnOneDataFolderSaysSoAndKeepsSavesOff) {
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string data = folder.File("data");
@@ -197,6 +200,7 @@ TEST(SavedProgressTest, ASecondGameOnOneDataFolderSaysSoAndKeepsSavesOff) {
 }
 
 TEST(SavedProgressTest, ToolsThatNeedTheStoreRefuseAFolderAnotherProcessOwns) {
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string data = folder.File("data");

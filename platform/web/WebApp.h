@@ -59,6 +59,8 @@ public:
     int LastDrawCalls() const;
     bool HasAudio() const;
     const Timings& FrameTimings() const { return timings; }
+    // The game's canvas in CSS pixels of the page, beside the banner's strip when one is up.
+    const Gl::LetterboxMapping::Area& CanvasArea() const { return mapping.Canvas(); }
 
 private:
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
@@ -67,6 +69,8 @@ private:
     static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* self);
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void FitCanvas();
+    void MapCanvas();
+    void FollowBanner();
     void ListenToThePage();
     Engine::PointerState FramePointer();
 
@@ -81,6 +85,9 @@ private:
     Gl::GlScreenCapture* capture = nullptr;
     WebAudioOutput* audio = nullptr;
     Gl::LetterboxMapping mapping{540.0f, 960.0f};
+    Gl::LetterboxMapping::Strip bannerStrip;
+    double cssWidth = 540.0;
+    double cssHeight = 960.0;
     Engine::PointerFeed feed;
     int drawableWidth = 1;
     int drawableHeight = 1;

@@ -74,12 +74,12 @@ async function waitFor(page, what, predicate, timeoutMs) {
   throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(state)}`);
 }
 
-// A point of the virtual screen (origin bottom-left) in CSS pixels of the letter-boxed canvas.
-function toPage(point) {
-  const scale = Math.min(Viewport.width / VirtualWidth, Viewport.height / VirtualHeight);
-  const left = (Viewport.width - VirtualWidth * scale) / 2;
-  const top = (Viewport.height - VirtualHeight * scale) / 2;
-  return { x: left + point.x * scale, y: top + (VirtualHeight - point.y) * scale };
+// A point of the virtual screen (origin bottom-left) in CSS pixels of the page: the game says
+// where its canvas is, fitted beside the banner's strip once the banner is up.
+function toPage(state, point) {
+  const canvas = state.canvas;
+  const scale = canvas.width / VirtualWidth;
+  return { x: canvas.x + point.x * scale, y: canvas.y + (VirtualHeight - point.y) * scale };
 }
 
 // Saves the step's screenshot and checks that it shows a drawn game (lit, many colours) and,
@@ -94,7 +94,7 @@ async function shot(page, name, state, yellowButton = null) {
         `${path.basename(file)} shows the game (${(facts.litShare * 100).toFixed(0)}% lit, ${facts.colours} colours)`);
   if (yellowButton) {
     const button = state.buttons[yellowButton];
-    const at = toPage({ x: button.x - button.width * 0.42, y: button.y });
+    const at = toPage(state, { x: button.x - button.width * 0.42, y: button.y });
     const i = (Math.round(at.y) * image.width + Math.round(at.x)) * 4;
     const [r, g, b] = image.pixels.subarray(i, i + 3);
     check(r > 200 && g > 140 && b < 110, `${path.basename(file)}: ${yellowButton} is drawn where the game has it (rgb ${r},${g},${b})`);
@@ -110,7 +110,7 @@ async function touch(client, type, points) {
 
 async function tapButton(page, client, state, name) {
   const button = state.buttons[name];
-  const at = toPage(button);
+  const at = toPage(state, button);
   await touch(client, "touchStart", [at]);
   await page.waitForTimeout(60);
   await touch(client, "touchEnd", []);
@@ -160,7 +160,7 @@ async function main() {
     await shot(page, "playing", state);
 
     const startX = state.ball.x;
-    const from = toPage({ x: 540, y: 700 });
+    const from = toPage(state, { x: 540, y: 700 });
     await touch(client, "touchStart", [from]);
     for (let i = 1; i <= 5; ++i) {
       await page.waitForTimeout(16);
