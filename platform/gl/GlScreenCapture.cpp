@@ -1,24 +1,28 @@
 #include "platform/gl/GlScreenCapture.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "engine/Image.h"
 #include "engine/Log.h"
-#include "platform/gl/GlApi.h"
+
+#if defined(__EMSCRIPTEN__)
+// Emscripten's WebGL2 library has it, under the name desktop OpenGL gives it.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 
 namespace Gl {
 
-namespace {
-
-// A multisampled back buffer resolves only into the same format, so the copy takes the back
-// buffer's: RGB8 where it has no alpha (the web's canvas), RGBA8 otherwise.
-GLenum BackBufferFormat() {
-    GLint alphaBits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
-    return alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
+void ReadPackBuffer(void* bytes, std::size_t count) {
+#if defined(__EMSCRIPTEN__)
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(count), bytes);
+#else
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(count), GL_MAP_READ_BIT);
+    if (mapped != nullptr) {
+        std::memcpy(bytes, mapped, count);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+#endif
 }
-
-}  // namespace
 
 void GlScreenCapture::CaptureToFile(const std::string& pngPath) { pendingPath = pngPath; }
 
@@ -29,8 +33,10 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
         Take(viewport);
         return;
     }
-    if (readingRows) {
-        ReadRows(ReadBytesPerFrame);
+    if (reading) {
+        if (ReadIsDone()) {
+            TakeOverPixels();
+        }
         return;
     }
     if (encoder.Busy() && encoder.Step(EncodeBytesPerFrame)) {
@@ -39,8 +45,9 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
 }
 
 void GlScreenCapture::FinishWrites() {
-    if (readingRows) {
-        ReadRows(SIZE_MAX);
+    if (reading) {
+        // Taking the pixels before the fence has passed waits for the GPU, once.
+        TakeOverPixels();
     }
     if (encoder.Busy()) {
         encoder.Finish();
@@ -52,96 +59,48 @@ void GlScreenCapture::Take(const LetterboxMapping::PixelViewport& viewport) {
     writingPath.swap(pendingPath);
     pendingPath.clear();
     if (viewport.width < 1 || viewport.height < 1 || viewport.width > Engine::MaxImageSide ||
-        viewport.height > Engine::MaxImageSide || viewport.x < 0 || viewport.y < 0) {
+        viewport.height > Engine::MaxImageSide) {
         Engine::Log::Warn("cannot write '%s': bad image %dx%d", writingPath.c_str(), viewport.width, viewport.height);
         failed = true;
         return;
     }
     shot = viewport;
-    rowsRead = 0;
-    rows.resize(static_cast<size_t>(viewport.width) * static_cast<size_t>(viewport.height) * 4);
-    if (gpuCopyWorks && CopyOnGpu()) {
-        readingRows = true;
-        return;
+    std::size_t bytes = static_cast<std::size_t>(viewport.width) * static_cast<std::size_t>(viewport.height) * 4;
+    rows.resize(bytes);
+    if (packBuffer == 0) {
+        glGenBuffers(1, &packBuffer);
     }
-    ReadWhole();
-}
-
-bool GlScreenCapture::CopyOnGpu() {
-    bool firstCopy = copyFramebuffer == 0;
-    if (firstCopy) {
-        // Errors left by others would be taken for the copy's.
-        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-        }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
+    if (bytes > packBufferBytes) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+        packBufferBytes = bytes;
     }
-    PrepareCopy(shot.x + shot.width, shot.y + shot.height);
-    if (!gpuCopyWorks) {
-        return false;
-    }
-    GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFramebuffer);
-    int x1 = shot.x + shot.width;
-    int y1 = shot.y + shot.height;
-    glBlitFramebuffer(shot.x, shot.y, x1, y1, shot.x, shot.y, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (scissored == GL_TRUE) {
-        glEnable(GL_SCISSOR_TEST);
-    }
-    // Asking costs a wait for the GPU, so only the first copy checks that copies work here.
-    if (firstCopy && glGetError() != GL_NO_ERROR) {
-        Engine::Log::Warn("the GPU cannot copy the screen; shots are read back whole in their frame");
-        gpuCopyWorks = false;
-        return false;
-    }
-    return true;
-}
-
-void GlScreenCapture::PrepareCopy(int width, int height) {
-    if (copyFramebuffer != 0 && width <= copyWidth && height <= copyHeight) {
-        return;
-    }
-    if (copyFramebuffer != 0) {
-        glDeleteFramebuffers(1, &copyFramebuffer);
-        glDeleteTextures(1, &copyTexture);
-    }
-    copyWidth = std::max(width, copyWidth);
-    copyHeight = std::max(height, copyHeight);
-    GLenum format = BackBufferFormat();
-    glGenTextures(1, &copyTexture);
-    glBindTexture(GL_TEXTURE_2D, copyTexture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, format, copyWidth, copyHeight);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glGenFramebuffers(1, &copyFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copyTexture, 0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        Engine::Log::Warn("the GPU cannot copy the screen; shots are read back whole in their frame");
-        gpuCopyWorks = false;
-    }
-}
-
-void GlScreenCapture::ReadRows(std::size_t budgetBytes) {
-    std::size_t rowBytes = static_cast<std::size_t>(shot.width) * 4;
-    std::size_t budgetRows = std::max<std::size_t>(1, budgetBytes / rowBytes);
-    int count = static_cast<int>(std::min<std::size_t>(budgetRows, static_cast<std::size_t>(shot.height - rowsRead)));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(shot.x, shot.y + rowsRead, shot.width, count, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rows.data() + static_cast<std::size_t>(rowsRead) * rowBytes);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    rowsRead += count;
-    if (rowsRead == shot.height) {
-        readingRows = false;
-        StartEncoding();
-    }
+    // Into the buffer: queued behind the frame's drawing, nothing waits here.
+    glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    reading = true;
 }
 
-void GlScreenCapture::ReadWhole() {
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(shot.x, shot.y, shot.width, shot.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+bool GlScreenCapture::ReadIsDone() const {
+    if (readDone == nullptr) {
+        return true;
+    }
+    GLenum status = glClientWaitSync(readDone, 0, 0);
+    return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED || status == GL_WAIT_FAILED;
+}
+
+void GlScreenCapture::TakeOverPixels() {
+    reading = false;
+    if (readDone != nullptr) {
+        glDeleteSync(readDone);
+        readDone = nullptr;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
+    ReadPackBuffer(rows.data(), rows.size());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     StartEncoding();
 }
 

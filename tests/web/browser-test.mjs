@@ -109,8 +109,10 @@ async function touch(client, type, points) {
 }
 
 async function tapButton(page, client, state, name) {
-  const button = state.buttons[name];
-  const at = toPage(state, button);
+  // Asked again just before the touch: the banner coming up moves the canvas.
+  const now = (await query(page)) ?? state;
+  const button = now.buttons[name];
+  const at = toPage(now, button);
   await touch(client, "touchStart", [at]);
   await page.waitForTimeout(60);
   await touch(client, "touchEnd", []);
