@@ -154,8 +154,17 @@ async function main() {
       };
       requestAnimationFrame(watch);
     });
-    await tapButton(page, client, state, "playBtn");
-    state = await waitFor(page, "the run to start", (s) => s.gameState === "Playing", 10000);
+    // The banner may come up under a tap and move PLAY away from it: a tap that did not start
+    // the run is made once more where PLAY is then.
+    for (let attempt = 1; ; ++attempt) {
+      await tapButton(page, client, state, "playBtn");
+      try {
+        state = await waitFor(page, "the run to start", (s) => s.gameState === "Playing", attempt < 3 ? 4000 : 10000);
+        break;
+      } catch (error) {
+        if (attempt >= 3) throw error;
+      }
+    }
     check(true, "a touch on PLAY started the run");
     const audioState = await page.evaluate(() => Module.rollwayAudio?.context.state ?? "none");
     check(state.audio && audioState === "running", `the first touch started the sound (${audioState})`);
