@@ -99,8 +99,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rollway_query(void* appPointer) {
     json.Key("coins").Int(runtime.Store().GetInt("ZARVO_COINS"));
     json.Key("checkpoint").Int(runtime.Store().GetInt("MaxPassedLevel"));
     WriteButtons(json);
-    // The canvas in CSS pixels of the page, for turning the buttons' points into touches.
-    const Gl::LetterboxMapping::Area& canvas = app.Mapping().Canvas();
+    const Gl::LetterboxMapping::Area& canvas = app.CanvasArea();
     json.Key("canvas").BeginObject();
     json.Key("x").Number(canvas.x).Key("y").Number(canvas.y);
     json.Key("width").Number(canvas.width).Key("height").Number(canvas.height);

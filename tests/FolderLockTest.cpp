@@ -19,7 +19,7 @@ using Testing::SendMarker;
 using Testing::TempFolder;
 
 TEST(FolderLockTest, OneProcessAtATimeOwnsAFolderUntilItEnds) {
-    SKIP_UNDER_NODE("child processes and file locks");
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     auto owner = std::make_unique<KillableChild>([&](int fd) {
@@ -42,7 +42,7 @@ TEST(FolderLockTest, OneProcessAtATimeOwnsAFolderUntilItEnds) {
 }
 
 TEST(FolderLockTest, TheLockFileIsTheOwnersAloneAndNeverALink) {
-    SKIP_UNDER_NODE("links, FIFOs and file owners");
+    SKIP_UNDER_NODE("FIFOs, links and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string lockFile = folder.File(FolderLock::FileName);

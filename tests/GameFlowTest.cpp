@@ -215,7 +215,7 @@ TEST_F(GameFlowTest, TheGameOverPanelFinishesAShotStillBeingWrittenBeforeItReads
 // When the game could not write its own shot (a read-only or full data folder), whatever lies
 // under the name is read: a device, a FIFO or a huge file used to take gigabytes or hang.
 TEST_F(GameFlowTest, ARefusedScreenshotFileIsTreatedAsAMissingOne) {
-    SKIP_UNDER_NODE("devices, FIFOs and links");
+    SKIP_UNDER_NODE("FIFOs and file permissions");
     Load();
     // The signature, then a header chunk claiming 4106x55568; its checksum does not matter to
     // the refusal.

@@ -356,7 +356,7 @@ TEST_F(ImageTest, UnreadableFilesReadAsEmpty) {
 // A device, a FIFO or a huge file put where an image is read used to grow memory to gigabytes,
 // hang, or be read whole before it was refused.
 TEST_F(ImageTest, OnlyARegularFileOfBoundedSizeIsRead) {
-    SKIP_UNDER_NODE("devices, FIFOs and links");
+    SKIP_UNDER_NODE("FIFOs and file permissions");
     std::string device = folder.File("device.png");
     std::filesystem::create_symlink("/dev/zero", device);
     std::string fifo = folder.File("fifo.png");

@@ -107,7 +107,7 @@ TEST_F(InputScriptReaderTest, ALineAtTheBoundIsStillRead) {
 }
 
 TEST_F(InputScriptReaderTest, FilesThatCannotBeReadAsAScriptAreRefusedWithOneLine) {
-    SKIP_UNDER_NODE("devices, FIFOs and links");
+    SKIP_UNDER_NODE("FIFOs and file permissions");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     std::string fifo = folder.File("fifo.txt");

@@ -129,13 +129,14 @@ size_t LineCount(const std::string& text) {
 }
 
 TEST(SavedProgressTest, AGameThatFindsItsStoreLockedKeepsTheStoredProgressAndAddsItsCoins) {
-    SKIP_UNDER_NODE("child processes");
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string data = folder.File("data");
     PutInt(folder, data, "MaxPassedLevel", 31);
     PutInt(folder, data, "ZARVO_COINS", 136);
-    // Another process holds a lock that blocks reading for a second, from before the game starts.
+    // Another process holds a lock that blocks reading for three seconds, from before the game
+    // starts: long enough that a loaded machine still starts the game inside it.
     const std::string path = data + "/store.sqlite";
     KillableChild holder([&](int fd) {
         sqlite3* db = nullptr;
@@ -143,7 +144,7 @@ TEST(SavedProgressTest, AGameThatFindsItsStoreLockedKeepsTheStoredProgressAndAdd
         bool locked = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM entries",
                                    nullptr, nullptr, nullptr) == SQLITE_OK;
         SendMarker(fd, locked ? 1 : 0);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
     });
     ASSERT_EQ(holder.NextMarker(), 1);
 
@@ -175,7 +176,7 @@ bool WaitForOwner(const std::string& data, pid_t owner) {
 }
 
 TEST(SavedProgressTest, ASecondGameOnOneDataFolderSaysSoAndKeepsSavesOff) {
-    SKIP_UNDER_NODE("child processes");
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string data = folder.File("data");
@@ -200,7 +201,7 @@ TEST(SavedProgressTest, ASecondGameOnOneDataFolderSaysSoAndKeepsSavesOff) {
 }
 
 TEST(SavedProgressTest, ToolsThatNeedTheStoreRefuseAFolderAnotherProcessOwns) {
-    SKIP_UNDER_NODE("child processes");
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     ASSERT_TRUE(folder.Valid());
     const std::string data = folder.File("data");

@@ -346,7 +346,7 @@ constexpr const char* UnreadableLockSql =
 // A file that could not be read at the start holds values the run never saw: the run's changes
 // are combined with them by each key's rule, and nothing of the run goes over them unread.
 TEST(StoreReliabilityTest, ChangesMadeBeforeALockedFileCouldBeReadAreCombinedWithWhatItHolds) {
-    SKIP_UNDER_NODE("child processes and file permissions");
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     const std::string path = folder.File("store.db");
     {
@@ -396,7 +396,7 @@ TEST(StoreReliabilityTest, ChangesMadeBeforeALockedFileCouldBeReadAreCombinedWit
 }
 
 TEST(StoreReliabilityTest, AChangeNoRuleCanCombineKeepsSavesOffAndTheFileAsItWas) {
-    SKIP_UNDER_NODE("child processes and file permissions");
+    SKIP_UNDER_NODE("file locks between processes");
     TempFolder folder;
     const std::string path = folder.File("store.db");
     MakeStoreWithCheckpoint(path);

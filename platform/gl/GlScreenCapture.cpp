@@ -1,10 +1,28 @@
 #include "platform/gl/GlScreenCapture.h"
 
+#include <cstring>
+
 #include "engine/Image.h"
 #include "engine/Log.h"
-#include "platform/gl/GlApi.h"
+
+#if defined(__EMSCRIPTEN__)
+// Emscripten's WebGL2 library has it, under the name desktop OpenGL gives it.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 
 namespace Gl {
+
+void ReadPackBuffer(void* bytes, std::size_t count) {
+#if defined(__EMSCRIPTEN__)
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(count), bytes);
+#else
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(count), GL_MAP_READ_BIT);
+    if (mapped != nullptr) {
+        std::memcpy(bytes, mapped, count);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    }
+#endif
+}
 
 void GlScreenCapture::CaptureToFile(const std::string& pngPath) { pendingPath = pngPath; }
 
@@ -12,7 +30,13 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
     if (!pendingPath.empty()) {
         // A shot still being written goes first, whole, so neither file is lost.
         FinishWrites();
-        ReadBack(viewport);
+        Take(viewport);
+        return;
+    }
+    if (reading) {
+        if (ReadIsDone()) {
+            TakeOverPixels();
+        }
         return;
     }
     if (encoder.Busy() && encoder.Step(EncodeBytesPerFrame)) {
@@ -21,23 +45,71 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
 }
 
 void GlScreenCapture::FinishWrites() {
+    if (reading) {
+        // Taking the pixels before the fence has passed waits for the GPU, once.
+        TakeOverPixels();
+    }
     if (encoder.Busy()) {
         encoder.Finish();
         Save();
     }
 }
 
-void GlScreenCapture::ReadBack(const LetterboxMapping::PixelViewport& viewport) {
+void GlScreenCapture::Take(const LetterboxMapping::PixelViewport& viewport) {
     writingPath.swap(pendingPath);
     pendingPath.clear();
-    rows.resize(static_cast<size_t>(viewport.width) * static_cast<size_t>(viewport.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    // GL gives the bottom row first, and the back buffer may keep any alpha while a screenshot
-    // is opaque: the encoder reads the rows as they came, so this frame copies nothing more.
-    // It takes them by swap and hands back the last image's room.
-    if (!encoder.Start(viewport.width, viewport.height, rows, {.bottomRowFirst = true, .opaque = true})) {
+    if (viewport.width < 1 || viewport.height < 1 || viewport.width > Engine::MaxImageSide ||
+        viewport.height > Engine::MaxImageSide) {
         Engine::Log::Warn("cannot write '%s': bad image %dx%d", writingPath.c_str(), viewport.width, viewport.height);
+        failed = true;
+        return;
+    }
+    shot = viewport;
+    std::size_t bytes = static_cast<std::size_t>(viewport.width) * static_cast<std::size_t>(viewport.height) * 4;
+    rows.resize(bytes);
+    if (packBuffer == 0) {
+        glGenBuffers(1, &packBuffer);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
+    if (bytes > packBufferBytes) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+        packBufferBytes = bytes;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Into the buffer: queued behind the frame's drawing, nothing waits here.
+    glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    reading = true;
+}
+
+bool GlScreenCapture::ReadIsDone() const {
+    if (readDone == nullptr) {
+        return true;
+    }
+    GLenum status = glClientWaitSync(readDone, 0, 0);
+    return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED || status == GL_WAIT_FAILED;
+}
+
+void GlScreenCapture::TakeOverPixels() {
+    reading = false;
+    if (readDone != nullptr) {
+        glDeleteSync(readDone);
+        readDone = nullptr;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
+    ReadPackBuffer(rows.data(), rows.size());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    StartEncoding();
+}
+
+void GlScreenCapture::StartEncoding() {
+    // GL gives the bottom row first, and the back buffer may keep any alpha while a screenshot
+    // is opaque: the encoder reads the rows as they came, so no frame copies them once more.
+    // It takes them by swap and hands back the last image's room.
+    if (!encoder.Start(shot.width, shot.height, rows, {.bottomRowFirst = true, .opaque = true})) {
+        Engine::Log::Warn("cannot write '%s': bad image %dx%d", writingPath.c_str(), shot.width, shot.height);
         failed = true;
     }
 }

@@ -7,14 +7,18 @@
 
 #include "engine/PlatformServices.h"
 #include "engine/PngEncoder.h"
+#include "platform/gl/GlApi.h"
 #include "platform/gl/LetterboxMapping.h"
 
 namespace Gl {
 
 // Saves the frame the game asked for: the request is kept until that frame has been drawn,
-// then the letter-boxed game area is read back at once, and the PNG is encoded a slice a
-// frame and written when complete, so the frame of a death is not
-// the one that pays for the encoding (on the web, with no threads, it is the frame thread's).
+// then the letter-boxed game area is read into a pixel buffer on the GPU's side with a fence
+// behind it, taken over once the fence has passed (a later frame), and the PNG is encoded a
+// slice a frame and written when complete. So the frame of a death neither waits for the GPU
+// (tens of milliseconds in software GL, where each read waits for the frame to be drawn) nor
+// pays for the encoding (on the web, with no threads, both are the frame thread's). The
+// buffer is made on the first shot and goes with the context.
 class GlScreenCapture final : public Engine::ScreenCapture {
 public:
     // Bytes of the image encoded a frame: a 540x960 shot takes 8 frames, about 2 ms each here.
@@ -23,7 +27,7 @@ public:
     void CaptureToFile(const std::string& pngPath) override;
     void FinishWrites() override;
     bool Pending() const { return !pendingPath.empty(); }
-    bool Writing() const { return encoder.Busy(); }
+    bool Writing() const { return reading || encoder.Busy(); }
     // Call after the frame is drawn and before the buffers are swapped: takes a capture asked
     // for, or encodes the next slice of one taken before.
     void FinishFrame(const LetterboxMapping::PixelViewport& viewport);
@@ -32,10 +36,18 @@ public:
     bool WriteFailed() const { return failed; }
 
 private:
-    void ReadBack(const LetterboxMapping::PixelViewport& viewport);
+    void Take(const LetterboxMapping::PixelViewport& viewport);
+    bool ReadIsDone() const;
+    void TakeOverPixels();
+    void StartEncoding();
     void Save();
 
     std::string pendingPath;
+    LetterboxMapping::PixelViewport shot{};
+    bool reading = false;
+    unsigned packBuffer = 0;
+    std::size_t packBufferBytes = 0;
+    GLsync readDone = nullptr;
     std::string writingPath;
     std::vector<uint8_t> rows;
     Engine::PngEncoder encoder;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "engine/AdmobStandIn.h"
 #include "engine/KeyValueStore.h"
@@ -100,8 +99,6 @@ void WebApp::ListenToThePage() {
 }
 
 void WebApp::FitCanvas() {
-    double cssWidth = 0.0;
-    double cssHeight = 0.0;
     emscripten_get_element_css_size(canvas.c_str(), &cssWidth, &cssHeight);
     cssWidth = std::max(cssWidth, 1.0);
     cssHeight = std::max(cssHeight, 1.0);
@@ -109,18 +106,16 @@ void WebApp::FitCanvas() {
     drawableWidth = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     drawableHeight = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     emscripten_set_canvas_element_size(canvas.c_str(), drawableWidth, drawableHeight);
-    canvasCssWidth = cssWidth;
-    canvasCssHeight = cssHeight;
     MapCanvas();
 }
 
 void WebApp::MapCanvas() {
     // Events come in CSS pixels of the canvas.
-    mapping = Gl::LetterboxMapping(static_cast<float>(canvasCssWidth), static_cast<float>(canvasCssHeight), 1080.0f,
-                                   1920.0f, bannerStrip);
+    mapping = Gl::LetterboxMapping(static_cast<float>(cssWidth), static_cast<float>(cssHeight), 1080.0f, 1920.0f,
+                                   bannerStrip);
 }
 
-void WebApp::FollowBannerStrip() {
+void WebApp::FollowBanner() {
     Gl::LetterboxMapping::Strip strip = adOverlay->BannerStrip();
     if (strip.edge != bannerStrip.edge || strip.height != bannerStrip.height) {
         bannerStrip = strip;
@@ -136,27 +131,20 @@ EM_BOOL WebApp::OnTouch(int type, const EmscriptenTouchEvent* event, void* self)
             continue;
         }
         Engine::Vec2 at = app.mapping.WindowToVirtual(static_cast<float>(touch.targetX), static_cast<float>(touch.targetY));
-        // Only the first finger down is the pointer, until it lifts; one that lands on the
-        // banner's strip is the banner's, and the game gets none of it.
+        // Only the first finger down is the pointer, until it lifts.
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (app.primaryTouch < 0) {
+            // A touch on the banner is the banner's, not the game's.
+            bool onBanner = app.mapping.InStrip(static_cast<float>(touch.targetX), static_cast<float>(touch.targetY));
+            if (app.primaryTouch < 0 && !onBanner) {
                 app.primaryTouch = touch.identifier;
-                app.pressOnBanner =
-                    app.mapping.InStrip(static_cast<float>(touch.targetX), static_cast<float>(touch.targetY));
-                if (!app.pressOnBanner) {
-                    app.feed.Press(at);
-                }
+                app.feed.Press(at);
             }
         } else if (touch.identifier == app.primaryTouch) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                if (!app.pressOnBanner) {
-                    app.feed.Move(at);
-                }
+                app.feed.Move(at);
             } else {
                 app.primaryTouch = -1;
-                if (!std::exchange(app.pressOnBanner, false)) {
-                    app.feed.Release(at);
-                }
+                app.feed.Release(at);
             }
         }
     }
@@ -172,20 +160,18 @@ EM_BOOL WebApp::OnMouse(int type, const EmscriptenMouseEvent* event, void* self)
     // The canvas fills the page from its top-left corner, so page and canvas points agree.
     Engine::Vec2 at = app.mapping.WindowToVirtual(static_cast<float>(event->clientX), static_cast<float>(event->clientY));
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        app.mouseDown = true;
-        app.pressOnBanner = app.mapping.InStrip(static_cast<float>(event->clientX), static_cast<float>(event->clientY));
-        if (!app.pressOnBanner) {
-            app.feed.Press(at);
+        if (app.mapping.InStrip(static_cast<float>(event->clientX), static_cast<float>(event->clientY))) {
+            return EM_TRUE;
         }
+        app.mouseDown = true;
+        app.feed.Press(at);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         if (!app.mouseDown) {
             return EM_FALSE;
         }
         app.mouseDown = false;
-        if (!std::exchange(app.pressOnBanner, false)) {
-            app.feed.Release(at);
-        }
-    } else if (app.mouseDown && !app.pressOnBanner) {
+        app.feed.Release(at);
+    } else if (app.mouseDown) {
         app.feed.Move(at);
     }
     return EM_TRUE;
@@ -252,13 +238,13 @@ void WebApp::Frame() {
     adOverlay->Tick(Engine::Time::RealTime());
     runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
     runtime.RunFrame(static_cast<float>(delta));
-    ++framesRun;
     // A banner that came up or went in this frame moves the canvas from this frame's drawing
     // and the next frame's input on.
-    FollowBannerStrip();
+    FollowBanner();
+    ++framesRun;
     renderer->Render(runtime, drawableWidth, drawableHeight, bannerStrip);
-    // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why in
-    // its own line when it fails.
+    // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why
+    // in its own line when it fails.
     capture->FinishFrame(renderer->LastViewport());
     renderer->RenderOverlay(Engine::Time::RealTime());
     storeSync->Tick(Engine::Time::RealTime());

@@ -59,8 +59,8 @@ public:
     int LastDrawCalls() const;
     bool HasAudio() const;
     const Timings& FrameTimings() const { return timings; }
-    // Page (CSS) pixels to the virtual screen, the banner's strip kept free.
-    const Gl::LetterboxMapping& Mapping() const { return mapping; }
+    // The game's canvas in CSS pixels of the page, beside the banner's strip when one is up.
+    const Gl::LetterboxMapping::Area& CanvasArea() const { return mapping.Canvas(); }
 
 private:
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
@@ -70,8 +70,7 @@ private:
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void FitCanvas();
     void MapCanvas();
-    // Keeps the banner's strip free of the canvas while a banner is shown.
-    void FollowBannerStrip();
+    void FollowBanner();
     void ListenToThePage();
     Engine::PointerState FramePointer();
 
@@ -87,10 +86,8 @@ private:
     WebAudioOutput* audio = nullptr;
     Gl::LetterboxMapping mapping{540.0f, 960.0f};
     Gl::LetterboxMapping::Strip bannerStrip;
-    double canvasCssWidth = 540.0;
-    double canvasCssHeight = 960.0;
-    // A press the banner took, until it is released.
-    bool pressOnBanner = false;
+    double cssWidth = 540.0;
+    double cssHeight = 960.0;
     Engine::PointerFeed feed;
     int drawableWidth = 1;
     int drawableHeight = 1;

@@ -74,9 +74,9 @@ async function waitFor(page, what, predicate, timeoutMs) {
   throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(state)}`);
 }
 
-// A point of the virtual screen (origin bottom-left) in CSS pixels of the page, through the
-// canvas area the game reports (it moves while a banner keeps its strip free).
-function toPage(point, state) {
+// A point of the virtual screen (origin bottom-left) in CSS pixels of the page: the game says
+// where its canvas is, fitted beside the banner's strip once the banner is up.
+function toPage(state, point) {
   const canvas = state.canvas;
   const scale = canvas.width / VirtualWidth;
   return { x: canvas.x + point.x * scale, y: canvas.y + (VirtualHeight - point.y) * scale };
@@ -94,7 +94,7 @@ async function shot(page, name, state, yellowButton = null) {
         `${path.basename(file)} shows the game (${(facts.litShare * 100).toFixed(0)}% lit, ${facts.colours} colours)`);
   if (yellowButton) {
     const button = state.buttons[yellowButton];
-    const at = toPage({ x: button.x - button.width * 0.42, y: button.y }, state);
+    const at = toPage(state, { x: button.x - button.width * 0.42, y: button.y });
     const i = (Math.round(at.y) * image.width + Math.round(at.x)) * 4;
     const [r, g, b] = image.pixels.subarray(i, i + 3);
     check(r > 200 && g > 140 && b < 110, `${path.basename(file)}: ${yellowButton} is drawn where the game has it (rgb ${r},${g},${b})`);
@@ -109,10 +109,10 @@ async function touch(client, type, points) {
 }
 
 async function tapButton(page, client, state, name) {
-  // Asked afresh: a banner that came up since moves the canvas.
+  // Asked again just before the touch: the banner coming up moves the canvas.
   const now = (await query(page)) ?? state;
   const button = now.buttons[name];
-  const at = toPage(button, now);
+  const at = toPage(now, button);
   await touch(client, "touchStart", [at]);
   await page.waitForTimeout(60);
   await touch(client, "touchEnd", []);
@@ -154,15 +154,24 @@ async function main() {
       };
       requestAnimationFrame(watch);
     });
-    await tapButton(page, client, state, "playBtn");
-    state = await waitFor(page, "the run to start", (s) => s.gameState === "Playing", 10000);
+    // The banner may come up under a tap and move PLAY away from it: a tap that did not start
+    // the run is made once more where PLAY is then.
+    for (let attempt = 1; ; ++attempt) {
+      await tapButton(page, client, state, "playBtn");
+      try {
+        state = await waitFor(page, "the run to start", (s) => s.gameState === "Playing", attempt < 3 ? 4000 : 10000);
+        break;
+      } catch (error) {
+        if (attempt >= 3) throw error;
+      }
+    }
     check(true, "a touch on PLAY started the run");
     const audioState = await page.evaluate(() => Module.rollwayAudio?.context.state ?? "none");
     check(state.audio && audioState === "running", `the first touch started the sound (${audioState})`);
     await shot(page, "playing", state);
 
     const startX = state.ball.x;
-    const from = toPage({ x: 540, y: 700 }, (await query(page)) ?? state);
+    const from = toPage(state, { x: 540, y: 700 });
     await touch(client, "touchStart", [from]);
     for (let i = 1; i <= 5; ++i) {
       await page.waitForTimeout(16);
