@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
 #include "track/ObjectReseter.h"
@@ -237,25 +239,24 @@ TEST_F(FinishTest, LevelTextAndItsRiseInOneLongFrame) {
 TEST_F(FinishTest, CoinBurstsComeBackToTheirPoolAfterTheirLifetime) {
     Load();
     Frames(1);
+    const auto& pool = Manager().CoinExplodePool();
+    size_t pooled = pool.size();
+    ASSERT_GE(pooled, 2u) << "the load makes the bursts a band's coins can need";
+    auto playing = [&] {
+        return std::count_if(pool.begin(), pool.end(), [](auto* burst) { return burst->Owner().ActiveInHierarchy(); });
+    };
     Manager().CreateCoinExplode({0.0f, 1.0f, 5.0f});
     Frames(6);
     Manager().CreateCoinExplode({0.0f, 1.0f, 6.0f});
-    auto bursts = [&] {
-        int active = 0;
-        for (auto* object : Runtime().ActiveScene().RootObjects()) {
-            if (object->Name() == "CoinExplode") {
-                active += object->ActiveInHierarchy() ? 2 : 1;
-            }
-        }
-        return active;  // pooled count + active count
-    };
-    EXPECT_EQ(bursts(), 4) << "two pooled bursts, both playing";
+    EXPECT_EQ(playing(), 2) << "two pooled bursts, both playing";
     Frames(27);  // 0.5 s after the first burst, 0.4 s after the second
-    EXPECT_EQ(bursts(), 3);
+    EXPECT_EQ(playing(), 1);
     Frames(10);
-    EXPECT_EQ(bursts(), 2);
+    EXPECT_EQ(playing(), 0);
     Manager().CreateCoinExplode({0.0f, 1.0f, 7.0f});
-    EXPECT_EQ(bursts(), 3) << "reused, not a third instance";
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(pool.front()->Owner().ActiveInHierarchy()) << "the first free burst is reused";
+    EXPECT_EQ(pool.size(), pooled) << "no burst made after the load";
 }
 
 }  // namespace
