@@ -3,6 +3,7 @@
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
 #include "track/ObjectReseter.h"
+#include "track/ObstacleController.h"
 #include "track/PlatformController.h"
 
 namespace {
@@ -75,6 +76,42 @@ TEST_F(TrackTest, ARetiredPlatformIsReusedFromThePool) {
     EXPECT_EQ(pool.size(), poolSize);
     EXPECT_TRUE(retired->Owner().ActiveInHierarchy());
     EXPECT_EQ(retired->Owner().Position().z, 9 * Manager().PlatformZSize());
+}
+
+TEST_F(TrackTest, NoPoolGrowsAfterTheLoadEvenWhenEveryLaneIsFilled) {
+    struct Case {
+        const char* name;
+        float obstacles;
+        float coins;
+        float magnets;
+    };
+    const Case cases[] = {{"obstacles in every lane", 1.0f, 0.0f, 0.0f},
+                          {"coins in every lane", 0.0f, 1.0f, 0.0f},
+                          {"magnets in every lane", 0.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load([&](GameManager& manager) {
+            LevelData band = PlainBand(1000, 0.0f);
+            band.ObstacleData.ObstacleFrequency = c.obstacles;
+            band.CoinFrequency = c.coins;
+            band.MagnetFrequency = c.magnets;
+            manager.levelsData = {band};
+        });
+        Frames(1);
+        size_t pooled = Manager().PooledObjectCount();
+        Manager().PlayingGame();
+        for (int frame = 0; frame < 600; ++frame) {
+            // Obstacles the ball passes through, so the run goes on.
+            for (ObstacleController* obstacle : Manager().ObstaclePool()) {
+                obstacle->Owner().GetComponent<Engine::BoxCollider>()->tag = "Untagged";
+            }
+            Frames(1);
+        }
+        EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+        EXPECT_GT(Manager().PlatformCount(), 0) << "still on the track";
+        EXPECT_LT(Manager().PlatformCount(), 1000 - 20) << "platforms were recycled";
+        EXPECT_EQ(Manager().PooledObjectCount(), pooled);
+    }
 }
 
 TEST_F(TrackTest, TheRecyclingTriggerRetiresAPlatformOnceForAllItsPieces) {
