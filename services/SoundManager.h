@@ -37,6 +37,7 @@ public:
     Sound rewarded;
     Sound unlock;
     Sound tick;
+    // The records above.
     static constexpr size_t SoundCount = 11;
 
     // The sound must be one of this manager's own records: the play's sequence keeps it.
