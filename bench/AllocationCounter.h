@@ -28,15 +28,25 @@ public:
     // One frame measured by the caller.
     void Add(std::uint64_t count) {
         total += count;
+        most = count > most ? count : most;
         ++frames;
+    }
+    // The frames of `other` too, as if measured here.
+    void Add(const FrameAllocations& other) {
+        total += other.total;
+        most = other.most > most ? other.most : most;
+        frames += other.frames;
     }
     std::uint64_t Total() const { return total; }
     std::uint64_t Frames() const { return frames; }
+    // The most allocations one frame made.
+    std::uint64_t Most() const { return most; }
     double PerFrame() const { return frames == 0 ? 0.0 : static_cast<double>(total) / static_cast<double>(frames); }
 
 private:
     std::uint64_t start = 0;
     std::uint64_t total = 0;
+    std::uint64_t most = 0;
     std::uint64_t frames = 0;
 };
 

@@ -21,20 +21,25 @@
 
 namespace {
 
-// Long enough for the pools to reach nearly the size the busiest stretch of track needs.
+// Long enough for the track ahead to be filled and recycled many times over.
 constexpr int WarmUpFrames = 1800;
 
-void LoadAndPlay(Headless::HeadlessApp& app, size_t& disarmed) {
+// The warm-up's frames are frames after a load too: they count in `afterLoad`.
+void LoadAndPlay(Headless::HeadlessApp& app, size_t& disarmed, Bench::FrameAllocations& afterLoad) {
     GameStatics::ResetAll();
     app.Runtime().LoadSceneNow("Gameplay");
     GameManager::Instance()->levelsData = {Bench::FilledBand()};
     app.Step();
     GameManager::Instance()->PlayingGame();
     disarmed = 0;
+    Bench::AllocationCounter::ArmTrace(true);
     for (int frame = 0; frame < WarmUpFrames; ++frame) {
         Bench::Disarm(disarmed);
+        afterLoad.Begin();
         app.Step();
+        afterLoad.End();
     }
+    Bench::AllocationCounter::ArmTrace(false);
 }
 
 void FilledFrames(benchmark::State& state, bool magnetMode) {
@@ -42,7 +47,8 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
     Headless::HeadlessApp app(Bench::AppSettings(folder));
     RegisterGameScenes(app.Runtime());
     size_t disarmed = 0;
-    LoadAndPlay(app, disarmed);
+    Bench::FrameAllocations afterLoad;
+    LoadAndPlay(app, disarmed, afterLoad);
 
     Bench::FrameAllocations allocations;
     Bench::FrameAllocations everyFrame;
@@ -56,7 +62,7 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
             state.PauseTiming();
             Bench::AllocationCounter::ArmTrace(false);
             ++restarts;
-            LoadAndPlay(app, disarmed);
+            LoadAndPlay(app, disarmed, afterLoad);
             Bench::AllocationCounter::ArmTrace(true);
             state.ResumeTiming();
         }
@@ -79,12 +85,17 @@ void FilledFrames(benchmark::State& state, bool magnetMode) {
         }
     }
     Bench::AllocationCounter::ArmTrace(false);
+    afterLoad.Add(everyFrame);
 
     GameManager* manager = GameManager::Instance();
     state.counters["allocs_per_steady_frame"] = allocations.PerFrame();
     // Every measured frame, those in which a pool grew included.
     state.counters["allocs_per_frame"] = everyFrame.PerFrame();
     state.counters["allocs_total"] = static_cast<double>(everyFrame.Total());
+    // Every frame after a load, warm-up included: the total and the most in one frame.
+    state.counters["frames_after_load"] = static_cast<double>(afterLoad.Frames());
+    state.counters["allocs_after_load"] = static_cast<double>(afterLoad.Total());
+    state.counters["max_allocs_a_frame"] = static_cast<double>(afterLoad.Most());
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["pool_growth_frames"] = static_cast<double>(growthFrames);
     state.counters["restarts"] = static_cast<double>(restarts);
@@ -104,5 +115,6 @@ void BM_FilledLevelFrameInMagnetMode(benchmark::State& state) { FilledFrames(sta
 
 }  // namespace
 
-BENCHMARK(BM_FilledLevelFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FilledLevelFrameInMagnetMode)->Unit(benchmark::kMicrosecond);
+// At least 100,000 frames, so that a rare allocating frame shows.
+BENCHMARK(BM_FilledLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(100000);
+BENCHMARK(BM_FilledLevelFrameInMagnetMode)->Unit(benchmark::kMicrosecond)->Iterations(100000);

@@ -55,10 +55,19 @@ void MeasurePlay(benchmark::State& state, int firstPlatforms) {
     Headless::HeadlessApp app(Bench::AppSettings(folder));
     RegisterGameScenes(app.Runtime());
     LoadAndPlay(app, firstPlatforms);
-    // The frames after the load count too: a pool that grows there touches the heap in play.
-    std::uint64_t beforeWarmUp = Bench::AllocationCounter::Allocations();
-    app.StepFrames(WarmUpFrames);
-    std::uint64_t warmUpAllocations = Bench::AllocationCounter::Allocations() - beforeWarmUp;
+    // The frames after the load count too: a pool that grew there would touch the heap in play.
+    Bench::FrameAllocations afterLoad;
+    auto warmUp = [&] {
+        Bench::AllocationCounter::ArmTrace(true);
+        for (int frame = 0; frame < WarmUpFrames; ++frame) {
+            afterLoad.Begin();
+            app.Step();
+            afterLoad.End();
+        }
+        Bench::AllocationCounter::ArmTrace(false);
+    };
+    warmUp();
+    std::uint64_t warmUpAllocations = afterLoad.Total();
 
     std::uint64_t restarts = 0;
     Bench::FrameAllocations allocations = Bench::MeasureSteps(
@@ -67,13 +76,18 @@ void MeasurePlay(benchmark::State& state, int firstPlatforms) {
             // A run that ended (the ball died or the level was passed) starts again.
             ++restarts;
             LoadAndPlay(app, firstPlatforms);
-            app.StepFrames(WarmUpFrames);
+            warmUp();
         });
+    afterLoad.Add(allocations);
 
     double objects = static_cast<double>(app.Runtime().ActiveScene().ObjectCount());
     state.counters["allocs_per_frame"] = allocations.PerFrame();
     state.counters["allocs_total"] = static_cast<double>(allocations.Total());
     state.counters["allocs_in_warm_up"] = static_cast<double>(warmUpAllocations);
+    // Every frame after a load, warm-up included: the total and the most in one frame.
+    state.counters["frames_after_load"] = static_cast<double>(afterLoad.Frames());
+    state.counters["allocs_after_load"] = static_cast<double>(afterLoad.Total());
+    state.counters["max_allocs_a_frame"] = static_cast<double>(afterLoad.Most());
     state.counters["restarts"] = static_cast<double>(restarts);
     state.counters["objects"] = objects;
     state.counters["time_per_object"] = Bench::TimePerObject(objects);
@@ -111,6 +125,7 @@ void BM_GameplayLoad(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameplayFrameThreeTimesObjects)->Unit(benchmark::kMicrosecond);
+// At least 100,000 frames, so that a rare allocating frame shows.
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(100000);
+BENCHMARK(BM_GameplayFrameThreeTimesObjects)->Unit(benchmark::kMicrosecond)->Iterations(100000);
 BENCHMARK(BM_GameplayLoad)->Unit(benchmark::kMicrosecond);

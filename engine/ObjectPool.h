@@ -14,10 +14,19 @@ namespace Engine {
 // object is inactive: retiring one is deactivating it. The scene owns the elements; they are
 // never destroyed while the pool is in use (pooled objects are only deactivated), and the pool
 // goes with the scene. Taking a free element touches no heap, so steady play allocates nothing;
-// only a pool that must grow instantiates.
+// only a pool that must grow instantiates. `Fill` grows it ahead, at a load, to the most
+// elements its user can need at once, so that no frame after the load does.
 template <class T>
 class ObjectPool {
 public:
+    // Instances of `objectTemplate`, inactive and free, until the pool holds `count`.
+    void Fill(const ObjectTemplate& objectTemplate, size_t count) {
+        elements.reserve(count);
+        while (elements.size() < count) {
+            Add(objectTemplate);
+        }
+    }
+
     // The first free element, else a new instance of `objectTemplate`, made inactive and kept.
     T* Take(const ObjectTemplate& objectTemplate) {
         for (T* element : elements) {
@@ -25,11 +34,7 @@ public:
                 return element;
             }
         }
-        GameObject& created = Scenes::Instantiate(objectTemplate, Vec3::Zero(), Vec3::Zero());
-        T* element = created.template GetComponent<T>();
-        created.SetActive(false);
-        elements.push_back(element);
-        return element;
+        return Add(objectTemplate);
     }
 
     // Taken, then placed (below).
@@ -54,6 +59,14 @@ public:
     }
 
 private:
+    T* Add(const ObjectTemplate& objectTemplate) {
+        GameObject& created = Scenes::Instantiate(objectTemplate, Vec3::Zero(), Vec3::Zero());
+        T* element = created.template GetComponent<T>();
+        created.SetActive(false);
+        elements.push_back(element);
+        return element;
+    }
+
     std::vector<T*> elements;
 };
 

@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstddef>
+#include <vector>
 
 #include "engine/SequenceHandle.h"
 
@@ -119,5 +120,16 @@ struct WaitSequence {
     void await_suspend(Sequence::Handle coroutine) const;
     void await_resume() const noexcept {}
 };
+
+// Makes the frames of `count` sequences from `make` and frees them unstarted (their bodies do
+// not run), so that as many can later run at once without touching the heap.
+template <class Make>
+void ReadySequenceFrames(std::size_t count, Make make) {
+    std::vector<Sequence> unstarted;
+    unstarted.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        unstarted.push_back(make());
+    }
+}
 
 }  // namespace Engine

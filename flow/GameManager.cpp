@@ -37,6 +37,7 @@ void GameManager::OnFirstFrame() {
     platformZSize = platformTemplate->Prototype().Children().front()->GetComponent<Engine::MeshRenderer>()->WorldBounds().size.z;
     ChooseLevel();
     ApplyLevelBand();
+    FillPools();
     LayStartPlatforms();
     if (isRestart) {
         PlayingGame();
@@ -316,6 +317,45 @@ size_t GameManager::PooledObjectCount() const {
 }
 
 // ----- Pools -----
+
+// Each pool is made, here at the load, as large as the level's band can need at once, so that
+// no frame of the run grows one. The recycling trigger retires one platform and lays the next,
+// so the platforms in use stay the start ones; each carries at most one object a lane, and
+// the content of the platform just retired may still stand until the trigger meets it. A coin
+// burst lives shorter than a coin takes from being laid to being reached, so there are never
+// more bursts than coins.
+void GameManager::FillPools() {
+    int laid = std::max(emptyPlatformNumber, platformCount);
+    size_t platforms = static_cast<size_t>(std::max(0, std::min(emptyPlatformNumber + firstPlatformNumber, laid)));
+    const PlatformController* prototype = platformTemplate->Prototype().GetComponent<PlatformController>();
+    size_t lanes = prototype != nullptr ? prototype->grounds.size() : 0;
+    size_t content = lanes * (platforms + 1);
+    auto contentFor = [content](float frequency) { return frequency > 0.0f ? content : 0; };
+    size_t coins = contentFor(currentLevelData.CoinFrequency);
+    listPlatformControl.Fill(*platformTemplate, platforms);
+    listObstacleControl.Fill(*obstacleTemplate, contentFor(currentLevelData.ObstacleData.ObstacleFrequency));
+    listCoinControl.Fill(*coinTemplate, coins);
+    listMagnetControl.Fill(*magnetTemplate, contentFor(currentLevelData.MagnetFrequency));
+    listCoinExplode.Fill(*coinExplodeTemplate, coins);
+    ReadySequenceFrames();
+}
+
+// The sequences the pooled objects run, as many as can run at once.
+void GameManager::ReadySequenceFrames() {
+    if (!listPlatformControl.Elements().empty()) {
+        listPlatformControl.Elements().front()->ReadyFillingFrames(listPlatformControl.Size());
+    }
+    if (!listObstacleControl.Elements().empty()) {
+        listObstacleControl.Elements().front()->ReadySlideFrames(listObstacleControl.Size());
+    }
+    if (!listCoinControl.Elements().empty()) {
+        listCoinControl.Elements().front()->ReadyFlightFrames(listCoinControl.Size());
+    }
+    if (!listCoinExplode.Elements().empty()) {
+        Engine::ParticleEffect* burst = listCoinExplode.Elements().front();
+        Engine::ReadySequenceFrames(listCoinExplode.Size(), [this, burst] { return PlayParticle(burst); });
+    }
+}
 
 PlatformController* GameManager::GetPlatformControl() { return listPlatformControl.Take(*platformTemplate); }
 ObstacleController* GameManager::GetObstacleControl() { return listObstacleControl.Take(*obstacleTemplate); }

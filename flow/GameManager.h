@@ -106,6 +106,8 @@ private:
     static int StoredCheckpoint();
     void ApplyLevelBand();
     void LayStartPlatforms();
+    void FillPools();
+    void ReadySequenceFrames();
     void StorePassedLevel();
     void StoreBestLevel();
 

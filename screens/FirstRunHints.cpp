@@ -1,5 +1,6 @@
 #include "screens/FirstRunHints.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/GameManager.h"
@@ -13,12 +14,18 @@ constexpr float LaneChangeX = 1.0f;
 constexpr float JumpHeight = 0.6f;
 // A gap is ground missing for longer than this before a platform's front edge.
 constexpr float GapProbe = 0.5f;
+constexpr const char LaneCaption[] = "Swipe sideways to change lane";
+constexpr const char LaneCaptionWithKeys[] = "Swipe sideways, or Left / Right";
+constexpr const char JumpCaption[] = "Swipe up to jump";
+constexpr const char JumpCaptionWithKeys[] = "Swipe up, or Up / Space, to jump";
 }  // namespace
 
 void FirstRunHints::OnFirstFrame() {
     laneLearned = Engine::Store::GetInt(LaneHint_PPK, 0) != 0;
     jumpLearned = Engine::Store::GetInt(JumpHint_PPK, 0) != 0;
     hintUI->SetActive(false);
+    // Room for the longest caption now, so showing one in play does not touch the heap.
+    captionTxt->text.reserve(std::max(sizeof(LaneCaptionWithKeys), sizeof(JumpCaptionWithKeys)));
 }
 
 void FirstRunHints::OnFrame() {
@@ -107,9 +114,9 @@ void FirstRunHints::Show(Hint hint) {
     hintUI->SetActive(hint != Hint::None);
     handTime = 0.0f;
     if (hint == Hint::Lane) {
-        captionTxt->text.assign(namesKeys ? "Swipe sideways, or Left / Right" : "Swipe sideways to change lane");
+        captionTxt->text.assign(namesKeys ? LaneCaptionWithKeys : LaneCaption);
     } else if (hint == Hint::Jump) {
-        captionTxt->text.assign(namesKeys ? "Swipe up, or Up / Space, to jump" : "Swipe up to jump");
+        captionTxt->text.assign(namesKeys ? JumpCaptionWithKeys : JumpCaption);
     }
 }
 

@@ -2,7 +2,14 @@
 
 namespace ZarvoGames {
 
-void SoundManager::OnCreate() { instance.Take(*this); }
+void SoundManager::OnCreate() {
+    instance.Take(*this);
+    // Every sound at its most plays at once (one more starts and ends at once), so that
+    // playing one never touches the heap.
+    Engine::ReadySequenceFrames(static_cast<size_t>(MaxSimultaneousPlays + 1) * SoundCount, [this] {
+        return CRPlaySound(&coin, false, 1.0f);
+    });
+}
 
 void SoundManager::OnDestroyed() { instance.Release(*this); }
 

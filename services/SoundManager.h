@@ -41,6 +41,8 @@ public:
     Sound newBest;
     // The ball back in play after a revive.
     Sound revived;
+    // The records above.
+    static constexpr size_t SoundCount = 13;
 
     // The sound must be one of this manager's own records: the play's sequence keeps it.
     void PlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale);

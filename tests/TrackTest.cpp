@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "tests/GameplayTestSupport.h"
 #include "track/EndPlatformController.h"
 #include "track/ObjectReseter.h"
+#include "track/ObstacleController.h"
 #include "track/PlatformController.h"
 
 namespace {
@@ -73,6 +76,42 @@ TEST_F(TrackTest, ARetiredPlatformIsReusedFromThePool) {
     EXPECT_EQ(pool.size(), poolSize);
     EXPECT_TRUE(retired->Owner().ActiveInHierarchy());
     EXPECT_EQ(retired->Owner().Position().z, 9 * Manager().PlatformZSize());
+}
+
+TEST_F(TrackTest, NoPoolGrowsAfterTheLoadEvenWhenEveryLaneIsFilled) {
+    struct Case {
+        const char* name;
+        float obstacles;
+        float coins;
+        float magnets;
+    };
+    const Case cases[] = {{"obstacles in every lane", 1.0f, 0.0f, 0.0f},
+                          {"coins in every lane", 0.0f, 1.0f, 0.0f},
+                          {"magnets in every lane", 0.0f, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load([&](GameManager& manager) {
+            LevelData band = PlainBand(1000, 0.0f);
+            band.ObstacleData.ObstacleFrequency = c.obstacles;
+            band.CoinFrequency = c.coins;
+            band.MagnetFrequency = c.magnets;
+            manager.levelsData = {band};
+        });
+        Frames(1);
+        size_t pooled = Manager().PooledObjectCount();
+        Manager().PlayingGame();
+        for (int frame = 0; frame < 600; ++frame) {
+            // Obstacles the ball passes through, so the run goes on.
+            for (ObstacleController* obstacle : Manager().ObstaclePool()) {
+                obstacle->Owner().GetComponent<Engine::BoxCollider>()->tag = "Untagged";
+            }
+            Frames(1);
+        }
+        EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
+        EXPECT_GT(Manager().PlatformCount(), 0) << "still on the track";
+        EXPECT_LT(Manager().PlatformCount(), 1000 - 20) << "platforms were recycled";
+        EXPECT_EQ(Manager().PooledObjectCount(), pooled);
+    }
 }
 
 TEST_F(TrackTest, TheRecyclingTriggerRetiresAPlatformOnceForAllItsPieces) {
@@ -237,25 +276,24 @@ TEST_F(FinishTest, LevelTextAndItsRiseInOneLongFrame) {
 TEST_F(FinishTest, CoinBurstsComeBackToTheirPoolAfterTheirLifetime) {
     Load();
     Frames(1);
+    const auto& pool = Manager().CoinExplodePool();
+    size_t pooled = pool.size();
+    ASSERT_GE(pooled, 2u) << "the load makes the bursts a band's coins can need";
+    auto playing = [&] {
+        return std::count_if(pool.begin(), pool.end(), [](auto* burst) { return burst->Owner().ActiveInHierarchy(); });
+    };
     Manager().CreateCoinExplode({0.0f, 1.0f, 5.0f});
     Frames(6);
     Manager().CreateCoinExplode({0.0f, 1.0f, 6.0f});
-    auto bursts = [&] {
-        int active = 0;
-        for (auto* object : Runtime().ActiveScene().RootObjects()) {
-            if (object->Name() == "CoinExplode") {
-                active += object->ActiveInHierarchy() ? 2 : 1;
-            }
-        }
-        return active;  // pooled count + active count
-    };
-    EXPECT_EQ(bursts(), 4) << "two pooled bursts, both playing";
+    EXPECT_EQ(playing(), 2) << "two pooled bursts, both playing";
     Frames(27);  // 0.5 s after the first burst, 0.4 s after the second
-    EXPECT_EQ(bursts(), 3);
+    EXPECT_EQ(playing(), 1);
     Frames(10);
-    EXPECT_EQ(bursts(), 2);
+    EXPECT_EQ(playing(), 0);
     Manager().CreateCoinExplode({0.0f, 1.0f, 7.0f});
-    EXPECT_EQ(bursts(), 3) << "reused, not a third instance";
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(pool.front()->Owner().ActiveInHierarchy()) << "the first free burst is reused";
+    EXPECT_EQ(pool.size(), pooled) << "no burst made after the load";
 }
 
 }  // namespace

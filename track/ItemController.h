@@ -23,6 +23,11 @@ public:
     static constexpr float MagnetReach = 7.0f;
     static constexpr float FlyingSpeed = 50.0f;
 
+    // Frames for `count` coins flying at once, made ahead (at a load).
+    void ReadyFlightFrames(size_t count) {
+        Engine::ReadySequenceFrames(count, [this] { return MovingToPlayer(); });
+    }
+
 protected:
     void OnActivate() override;
     void OnDeactivate() override { isFlying = false; }

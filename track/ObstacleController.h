@@ -28,6 +28,11 @@ public:
     bool HasDecided() const { return hasDecided; }
     const Slide& CurrentSlide() const { return slide; }
 
+    // Frames for `count` slides at once, made ahead (at a load).
+    void ReadySlideFrames(size_t count) {
+        Engine::ReadySequenceFrames(count, [this] { return Moving(); });
+    }
+
 protected:
     void OnActivate() override;
     void OnDeactivate() override {

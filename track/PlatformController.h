@@ -27,6 +27,11 @@ public:
     const Request& LastRequest() const { return lastRequest; }
     bool IsFilling() const { return filling.IsRunning(); }
 
+    // Frames for `count` platforms filling at once, made ahead (at a load).
+    void ReadyFillingFrames(size_t count) {
+        Engine::ReadySequenceFrames(count, [this] { return HandlingPlatform(0.0f, 0.0f, 0.0f, 1.0f); });
+    }
+
 protected:
     void OnActivate() override { lastRequest = {}; }
 
