@@ -12,6 +12,26 @@
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 
+namespace {
+
+// Game time stands still while one lives; the scale comes back even when the scene goes first.
+class FrozenGameTime {
+public:
+    FrozenGameTime() : scale(Engine::Time::TimeScale()) { Engine::Time::SetTimeScale(0.0f); }
+    ~FrozenGameTime() {
+        if (Engine::Runtime::TryCurrent() != nullptr) {
+            Engine::Time::SetTimeScale(scale);
+        }
+    }
+    FrozenGameTime(const FrozenGameTime&) = delete;
+    FrozenGameTime& operator=(const FrozenGameTime&) = delete;
+
+private:
+    float scale;
+};
+
+}  // namespace
+
 void PlayerController::OnCreate() { instance.Take(*this); }
 
 void PlayerController::OnDestroyed() { instance.Release(*this); }
@@ -198,7 +218,6 @@ void PlayerController::DieByObstacle() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->obstacle, true, 1.0f);
-    FeelTheDeath();
     StartSequence(HandleHitObstacle());
 }
 
@@ -208,7 +227,6 @@ void PlayerController::DieByFall() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->fall, true, 1.0f);
-    FeelTheDeath();
     StartSequence(HandleFallDown());
 }
 
@@ -239,6 +257,12 @@ void PlayerController::HideAfterDeath() {
 }
 
 Engine::Sequence PlayerController::HandleHitObstacle() {
+    {
+        // The world holds still a moment, so the hit is felt; the death goes on after it.
+        FrozenGameTime frozen;
+        co_await Engine::WaitRealSeconds{hitStopTime};
+    }
+    FeelTheDeath();
     co_await Engine::WaitFrame{};
     ReviveDecision();
     HideAfterDeath();
@@ -251,6 +275,12 @@ Engine::Sequence PlayerController::HandleHitObstacle() {
 }
 
 Engine::Sequence PlayerController::HandleFallDown() {
+    {
+        // The world holds still a moment, so the hit is felt; the death goes on after it.
+        FrozenGameTime frozen;
+        co_await Engine::WaitRealSeconds{hitStopTime};
+    }
+    FeelTheDeath();
     co_await Engine::WaitFrame{};
     ReviveDecision();
     Engine::Vec3 startPos = Owner().Position();

@@ -33,6 +33,8 @@ public:
     // At a death the camera shakes a little.
     float deathShakeTime = 0.3f;
     float deathShakeAmplitude = 0.15f;
+    // Real seconds the game time stands still when the ball dies.
+    float hitStopTime = 0.08f;
     Engine::GameObject* magnet = nullptr;
     Engine::GameObject* trail = nullptr;
     Engine::ParticleEffect* playerExplode = nullptr;

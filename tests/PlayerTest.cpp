@@ -198,6 +198,9 @@ TEST_F(PlayerTest, ADeathShakesTheCameraBrieflyAndLeavesItInPlace) {
         Frames(1);
     }
     Engine::GameObject& camera = Engine::Camera::Main()->Owner();
+    float x = camera.Position().x;
+    PastTheHitStop();
+    EXPECT_EQ(camera.Position().x, x) << "still while the world stands still";
     float widest = 0.0f;
     for (int frame = 0; frame < 18; ++frame) {
         widest = std::max(widest, std::fabs(camera.Position().x));

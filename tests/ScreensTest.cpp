@@ -430,6 +430,7 @@ TEST_F(ScreensTest, NeitherPauseNorResumeBringsADeadBallBack) {
     Ui().PauseBtn();
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
     EXPECT_FALSE(Shown(Ui().unPauseBtn));
+    PastTheHitStop();
     Frames(1);
     ASSERT_EQ(Manager().GetGameState(), GameState::GameOver);
     Ui().PauseBtn();
