@@ -172,6 +172,33 @@ void PlayerController::MoveVertically() {
         y = 0.0f;
     }
     Owner().SetPosition({p.x, y, p.z + movingSpeed * dt});
+    if (p.y > 0.0f && y == 0.0f) {
+        Land();
+    }
+}
+
+void PlayerController::Land() {
+    bool squashing = squashElapsed >= 0.0f;
+    squashElapsed = 0.0f;
+    if (!squashing) {
+        modelRestScale = meshRender->Owner().LocalScale();
+        StartSequence(SquashingOnLanding());
+    }
+}
+
+// Only the model is squashed: the ball's probes, collider and bounds stay as they were.
+Engine::Sequence PlayerController::SquashingOnLanding() {
+    Engine::GameObject& model = meshRender->Owner();
+    while (squashElapsed < landingSquashTime) {
+        float left = 1.0f - squashElapsed / landingSquashTime;
+        float ease = left * left;
+        Engine::Vec3 squash = Engine::Vec3::One() + (landingSquash - Engine::Vec3::One()) * ease;
+        model.SetLocalScale({modelRestScale.x * squash.x, modelRestScale.y * squash.y, modelRestScale.z * squash.z});
+        co_await Engine::WaitFrame{};
+        squashElapsed += Engine::Time::DeltaTime();
+    }
+    model.SetLocalScale(modelRestScale);
+    squashElapsed = -1.0f;
 }
 
 void PlayerController::Roll() {
@@ -179,7 +206,19 @@ void PlayerController::Roll() {
     meshRender->Owner().SetEulerAngles(modelAngles);
 }
 
-float PlayerController::ProbeLength() const { return meshRender->WorldBounds().size.y * 0.5f + 0.1f; }
+float PlayerController::ProbeLength() const { return ModelBounds().size.y * 0.5f + 0.1f; }
+
+// Built as the engine builds the model's world matrix, with its resting scale, so the measure is
+// the same to the bit as without a squash.
+Engine::Bounds PlayerController::ModelBounds() const {
+    const Engine::GameObject& model = meshRender->Owner();
+    if (squashElapsed < 0.0f) {
+        return meshRender->WorldBounds();
+    }
+    Engine::Mat4 local = Engine::Mat4::Trs(model.LocalPosition(), model.EulerAngles(), modelRestScale);
+    Engine::Mat4 world = model.Parent() != nullptr ? model.Parent()->WorldMatrix() * local : local;
+    return Engine::MeshRenderer::MeshBounds(meshRender->DrawMesh(), world);
+}
 
 void PlayerController::Probe() {
     float length = ProbeLength();

@@ -35,6 +35,9 @@ public:
     float deathShakeAmplitude = 0.15f;
     // Real seconds the game time stands still when the ball dies.
     float hitStopTime = 0.08f;
+    // A landing squashes the model a little (wide, low), and it eases back over this time.
+    Engine::Vec3 landingSquash{1.15f, 0.8f, 1.15f};
+    float landingSquashTime = 0.15f;
     Engine::GameObject* magnet = nullptr;
     Engine::GameObject* trail = nullptr;
     Engine::ParticleEffect* playerExplode = nullptr;
@@ -45,7 +48,7 @@ public:
     bool IsOnMagnetMode() const { return isOnMagnetMode; }
     void SetMovingSpeed(float speed) { movingSpeed = speed; }
     void SetTurnTime(float time) { turnTime = time; }
-    Engine::Vec3 GetSize() const { return meshRender->WorldBounds().size; }
+    Engine::Vec3 GetSize() const { return ModelBounds().size; }
     // Switches magnet mode on for magnetModeTime; a magnet collected while it is on changes nothing.
     void EnableMagnetMode();
 
@@ -91,6 +94,9 @@ private:
     void Roll();
     void Probe();
     float ProbeLength() const;
+    // The model's world box as if unsquashed: what the ball measures itself by.
+    Engine::Bounds ModelBounds() const;
+    void Land();
     void DieByObstacle();
     void DieByFall();
     void ReviveDecision();
@@ -100,6 +106,7 @@ private:
     void ShowMagnetTimeLeft(float share);
 
     Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
+    Engine::Sequence SquashingOnLanding();
     Engine::Sequence HandleHitObstacle();
     Engine::Sequence HandleFallDown();
     Engine::Sequence EnablePlayer();
@@ -117,6 +124,9 @@ private:
     // Where on the screen the last registered press was, in pixels.
     Engine::Vec3 mouseDownScreenPos;
     Engine::Vec3 modelAngles;
+    // The model's own scale, kept while a landing squashes it; elapsed below 0: no squash.
+    Engine::Vec3 modelRestScale{1.0f, 1.0f, 1.0f};
+    float squashElapsed = -1.0f;
     float movingSpeed = 0.0f;
     float turnTime = 0.0f;
     float currentJumpVelocity = 0.0f;
