@@ -208,6 +208,19 @@ void PlayerController::Roll() {
 
 float PlayerController::ProbeLength() const { return ModelBounds().size.y * 0.5f + 0.1f; }
 
+// Multiplied as the engine multiplies it, from the resting scale.
+Engine::Vec3 PlayerController::ModelWorldScale() const {
+    const Engine::GameObject& model = meshRender->Owner();
+    if (squashElapsed < 0.0f) {
+        return model.WorldScale();
+    }
+    Engine::Vec3 scale = modelRestScale;
+    for (const Engine::GameObject* ancestor = model.Parent(); ancestor != nullptr; ancestor = ancestor->Parent()) {
+        scale = Engine::Vec3::Scale(scale, ancestor->LocalScale());
+    }
+    return scale;
+}
+
 // Built as the engine builds the model's world matrix, with its resting scale, so the measure is
 // the same to the bit as without a squash.
 Engine::Bounds PlayerController::ModelBounds() const {

@@ -49,6 +49,8 @@ public:
     void SetMovingSpeed(float speed) { movingSpeed = speed; }
     void SetTurnTime(float time) { turnTime = time; }
     Engine::Vec3 GetSize() const { return ModelBounds().size; }
+    // The model's world scale without a landing's squash: what the ball measures itself by.
+    Engine::Vec3 ModelWorldScale() const;
     // Switches magnet mode on for magnetModeTime; a magnet collected while it is on changes nothing.
     void EnableMagnetMode();
 

@@ -137,7 +137,12 @@ TEST_F(PlayerTest, ALandingSquashesTheModelBrieflyAndLeavesTheBallsMeasuresAlone
     model.SetLocalScale(Engine::Vec3::One());
     Engine::Vec3 unsquashedSize = Ball().meshRender->WorldBounds().size;
     model.SetLocalScale(scale);
+    Engine::Vec3 restScale = Ball().ModelWorldScale();
+    model.SetLocalScale(Engine::Vec3::One());
+    Engine::Vec3 unsquashedScale = model.WorldScale();
+    model.SetLocalScale(scale);
     EXPECT_EQ(restSize, unsquashedSize);
+    EXPECT_EQ(restScale, unsquashedScale) << "the bot's measure of the ball";
     Frames(3);
     EXPECT_GT(model.LocalScale().y, squashed.y) << "easing back";
     EXPECT_LT(model.LocalScale().y, 1.0f);
