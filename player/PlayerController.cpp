@@ -94,6 +94,7 @@ void PlayerController::PlayerLiving() {
 // ----- Per-frame step -----
 
 void PlayerController::OnFrame() {
+    StepSquash();
     if (playerState != PlayerState::Living || GameManager::Instance()->GetGameState() == GameState::Pause) {
         return;
     }
@@ -178,27 +179,34 @@ void PlayerController::MoveVertically() {
 }
 
 void PlayerController::Land() {
-    bool squashing = squashElapsed >= 0.0f;
-    squashElapsed = 0.0f;
-    if (!squashing) {
+    if (squashElapsed < 0.0f) {
         modelRestScale = meshRender->Owner().LocalScale();
-        StartSequence(SquashingOnLanding());
     }
+    squashElapsed = 0.0f;
+    ShowSquash();
 }
 
-// Only the model is squashed: the ball's probes, collider and bounds stay as they were.
-Engine::Sequence PlayerController::SquashingOnLanding() {
-    Engine::GameObject& model = meshRender->Owner();
-    while (squashElapsed < landingSquashTime) {
-        float left = 1.0f - squashElapsed / landingSquashTime;
-        float ease = left * left;
-        Engine::Vec3 squash = Engine::Vec3::One() + (landingSquash - Engine::Vec3::One()) * ease;
-        model.SetLocalScale({modelRestScale.x * squash.x, modelRestScale.y * squash.y, modelRestScale.z * squash.z});
-        co_await Engine::WaitFrame{};
-        squashElapsed += Engine::Time::DeltaTime();
+// Stepped per frame rather than as a sequence: a new sequence would change the order in which
+// the track's sequences, and their random draws, run. Only the model is squashed: the ball's
+// probes, collider and bounds stay as they were.
+void PlayerController::StepSquash() {
+    if (squashElapsed < 0.0f) {
+        return;
     }
-    model.SetLocalScale(modelRestScale);
-    squashElapsed = -1.0f;
+    squashElapsed += Engine::Time::DeltaTime();
+    if (squashElapsed >= landingSquashTime) {
+        meshRender->Owner().SetLocalScale(modelRestScale);
+        squashElapsed = -1.0f;
+        return;
+    }
+    ShowSquash();
+}
+
+void PlayerController::ShowSquash() {
+    float left = 1.0f - squashElapsed / landingSquashTime;
+    float ease = left * left;
+    Engine::Vec3 squash = Engine::Vec3::One() + (landingSquash - Engine::Vec3::One()) * ease;
+    meshRender->Owner().SetLocalScale(Engine::Vec3::Scale(modelRestScale, squash));
 }
 
 void PlayerController::Roll() {

@@ -99,6 +99,8 @@ private:
     // The model's world box as if unsquashed: what the ball measures itself by.
     Engine::Bounds ModelBounds() const;
     void Land();
+    void StepSquash();
+    void ShowSquash();
     void DieByObstacle();
     void DieByFall();
     void ReviveDecision();
@@ -108,7 +110,6 @@ private:
     void ShowMagnetTimeLeft(float share);
 
     Engine::Sequence MovingOnXAxis(Engine::Vec3 dir);
-    Engine::Sequence SquashingOnLanding();
     Engine::Sequence HandleHitObstacle();
     Engine::Sequence HandleFallDown();
     Engine::Sequence EnablePlayer();
