@@ -16,7 +16,7 @@ BallModel BallModel::Of(const PlayerController& ball) {
     model.maxJumpVelocity = ball.maxJumpVelocity;
     if (const Engine::MeshHolder* holder = ball.meshRender->Owner().GetComponent<Engine::MeshHolder>();
         holder != nullptr && holder->mesh != nullptr) {
-        Engine::Vec3 half = Engine::Vec3::Scale(holder->mesh->localBounds.Extents(), ball.meshRender->Owner().WorldScale());
+        Engine::Vec3 half = Engine::Vec3::Scale(holder->mesh->localBounds.Extents(), ball.ModelWorldScale());
         model.modelHalfHeight = half.y;
         model.modelHalfLength = half.z;
     }

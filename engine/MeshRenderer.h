@@ -26,13 +26,14 @@ public:
     // Cached: rebuilt only when the object's transform or the mesh changed.
     const Bounds& WorldBounds() const;
 
+    // The world box `mesh` has under `world`: its local box's corners, transformed.
+    static Bounds MeshBounds(const Mesh* mesh, const Mat4& world);
+
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
 
 private:
-    static Bounds MeshBounds(const Mesh* mesh, const Mat4& world);
-
     Material* sharedMaterial = nullptr;
     std::unique_ptr<Material> ownMaterial;
     mutable Bounds bounds;

@@ -12,6 +12,26 @@
 #include "services/ShareManager.h"
 #include "services/SoundManager.h"
 
+namespace {
+
+// Game time stands still while one lives; the scale comes back even when the scene goes first.
+class FrozenGameTime {
+public:
+    FrozenGameTime() : scale(Engine::Time::TimeScale()) { Engine::Time::SetTimeScale(0.0f); }
+    ~FrozenGameTime() {
+        if (Engine::Runtime::TryCurrent() != nullptr) {
+            Engine::Time::SetTimeScale(scale);
+        }
+    }
+    FrozenGameTime(const FrozenGameTime&) = delete;
+    FrozenGameTime& operator=(const FrozenGameTime&) = delete;
+
+private:
+    float scale;
+};
+
+}  // namespace
+
 void PlayerController::OnCreate() { instance.Take(*this); }
 
 void PlayerController::OnDestroyed() { instance.Release(*this); }
@@ -74,6 +94,7 @@ void PlayerController::PlayerLiving() {
 // ----- Per-frame step -----
 
 void PlayerController::OnFrame() {
+    StepSquash();
     if (playerState != PlayerState::Living || GameManager::Instance()->GetGameState() == GameState::Pause) {
         return;
     }
@@ -152,6 +173,40 @@ void PlayerController::MoveVertically() {
         y = 0.0f;
     }
     Owner().SetPosition({p.x, y, p.z + movingSpeed * dt});
+    if (p.y > 0.0f && y == 0.0f) {
+        Land();
+    }
+}
+
+void PlayerController::Land() {
+    if (squashElapsed < 0.0f) {
+        modelRestScale = meshRender->Owner().LocalScale();
+    }
+    squashElapsed = 0.0f;
+    ShowSquash();
+}
+
+// Stepped per frame rather than as a sequence: a new sequence would change the order in which
+// the track's sequences, and their random draws, run. Only the model is squashed: the ball's
+// probes, collider and bounds stay as they were.
+void PlayerController::StepSquash() {
+    if (squashElapsed < 0.0f) {
+        return;
+    }
+    squashElapsed += Engine::Time::DeltaTime();
+    if (squashElapsed >= landingSquashTime) {
+        meshRender->Owner().SetLocalScale(modelRestScale);
+        squashElapsed = -1.0f;
+        return;
+    }
+    ShowSquash();
+}
+
+void PlayerController::ShowSquash() {
+    float left = 1.0f - squashElapsed / landingSquashTime;
+    float ease = left * left;
+    Engine::Vec3 squash = Engine::Vec3::One() + (landingSquash - Engine::Vec3::One()) * ease;
+    meshRender->Owner().SetLocalScale(Engine::Vec3::Scale(modelRestScale, squash));
 }
 
 void PlayerController::Roll() {
@@ -159,7 +214,32 @@ void PlayerController::Roll() {
     meshRender->Owner().SetEulerAngles(modelAngles);
 }
 
-float PlayerController::ProbeLength() const { return meshRender->WorldBounds().size.y * 0.5f + 0.1f; }
+float PlayerController::ProbeLength() const { return ModelBounds().size.y * 0.5f + 0.1f; }
+
+// Multiplied as the engine multiplies it, from the resting scale.
+Engine::Vec3 PlayerController::ModelWorldScale() const {
+    const Engine::GameObject& model = meshRender->Owner();
+    if (squashElapsed < 0.0f) {
+        return model.WorldScale();
+    }
+    Engine::Vec3 scale = modelRestScale;
+    for (const Engine::GameObject* ancestor = model.Parent(); ancestor != nullptr; ancestor = ancestor->Parent()) {
+        scale = Engine::Vec3::Scale(scale, ancestor->LocalScale());
+    }
+    return scale;
+}
+
+// Built as the engine builds the model's world matrix, with its resting scale, so the measure is
+// the same to the bit as without a squash.
+Engine::Bounds PlayerController::ModelBounds() const {
+    const Engine::GameObject& model = meshRender->Owner();
+    if (squashElapsed < 0.0f) {
+        return meshRender->WorldBounds();
+    }
+    Engine::Mat4 local = Engine::Mat4::Trs(model.LocalPosition(), model.EulerAngles(), modelRestScale);
+    Engine::Mat4 world = model.Parent() != nullptr ? model.Parent()->WorldMatrix() * local : local;
+    return Engine::MeshRenderer::MeshBounds(meshRender->DrawMesh(), world);
+}
 
 void PlayerController::Probe() {
     float length = ProbeLength();
@@ -198,7 +278,6 @@ void PlayerController::DieByObstacle() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->obstacle, true, 1.0f);
-    FeelTheDeath();
     StartSequence(HandleHitObstacle());
 }
 
@@ -208,7 +287,6 @@ void PlayerController::DieByFall() {
     ZarvoGames::ShareManager::Instance()->CreateScreenshot();
     ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
     sound->PlaySound(sound->fall, true, 1.0f);
-    FeelTheDeath();
     StartSequence(HandleFallDown());
 }
 
@@ -239,6 +317,12 @@ void PlayerController::HideAfterDeath() {
 }
 
 Engine::Sequence PlayerController::HandleHitObstacle() {
+    {
+        // The world holds still a moment, so the hit is felt; the death goes on after it.
+        FrozenGameTime frozen;
+        co_await Engine::WaitRealSeconds{hitStopTime};
+    }
+    FeelTheDeath();
     co_await Engine::WaitFrame{};
     ReviveDecision();
     HideAfterDeath();
@@ -251,6 +335,12 @@ Engine::Sequence PlayerController::HandleHitObstacle() {
 }
 
 Engine::Sequence PlayerController::HandleFallDown() {
+    {
+        // The world holds still a moment, so the hit is felt; the death goes on after it.
+        FrozenGameTime frozen;
+        co_await Engine::WaitRealSeconds{hitStopTime};
+    }
+    FeelTheDeath();
     co_await Engine::WaitFrame{};
     ReviveDecision();
     Engine::Vec3 startPos = Owner().Position();

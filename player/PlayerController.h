@@ -33,6 +33,11 @@ public:
     // At a death the camera shakes a little.
     float deathShakeTime = 0.3f;
     float deathShakeAmplitude = 0.15f;
+    // Real seconds the game time stands still when the ball dies.
+    float hitStopTime = 0.08f;
+    // A landing squashes the model a little (wide, low), and it eases back over this time.
+    Engine::Vec3 landingSquash{1.15f, 0.8f, 1.15f};
+    float landingSquashTime = 0.15f;
     Engine::GameObject* magnet = nullptr;
     Engine::GameObject* trail = nullptr;
     Engine::ParticleEffect* playerExplode = nullptr;
@@ -43,7 +48,9 @@ public:
     bool IsOnMagnetMode() const { return isOnMagnetMode; }
     void SetMovingSpeed(float speed) { movingSpeed = speed; }
     void SetTurnTime(float time) { turnTime = time; }
-    Engine::Vec3 GetSize() const { return meshRender->WorldBounds().size; }
+    Engine::Vec3 GetSize() const { return ModelBounds().size; }
+    // The model's world scale without a landing's squash: what the ball measures itself by.
+    Engine::Vec3 ModelWorldScale() const;
     // Switches magnet mode on for magnetModeTime; a magnet collected while it is on changes nothing.
     void EnableMagnetMode();
 
@@ -89,6 +96,11 @@ private:
     void Roll();
     void Probe();
     float ProbeLength() const;
+    // The model's world box as if unsquashed: what the ball measures itself by.
+    Engine::Bounds ModelBounds() const;
+    void Land();
+    void StepSquash();
+    void ShowSquash();
     void DieByObstacle();
     void DieByFall();
     void ReviveDecision();
@@ -115,6 +127,9 @@ private:
     // Where on the screen the last registered press was, in pixels.
     Engine::Vec3 mouseDownScreenPos;
     Engine::Vec3 modelAngles;
+    // The model's own scale, kept while a landing squashes it; elapsed below 0: no squash.
+    Engine::Vec3 modelRestScale{1.0f, 1.0f, 1.0f};
+    float squashElapsed = -1.0f;
     float movingSpeed = 0.0f;
     float turnTime = 0.0f;
     float currentJumpVelocity = 0.0f;

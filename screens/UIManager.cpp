@@ -296,6 +296,8 @@ void UIManager::ShowRunSummary() {
     bestLevelCaptionTxt->color = newBest ? newBestColor : captionColor;
     newBestBurst->SetActive(newBest);
     if (newBest) {
+        ZarvoGames::SoundManager* sound = ZarvoGames::SoundManager::Instance();
+        sound->PlaySound(sound->newBest, true, 1.0f);
         StartSequence(TurningNewBestBurst());
     }
     // The game over sent the next run back to the last checkpoint.

@@ -21,6 +21,13 @@ protected:
     void Load(const std::function<void(GameManager&)>& tune = {});
     void Frames(int count) { host.Frames(count); }
     void Frame(const Engine::PointerState& pointer) { host.App().Step(pointer); }
+    // Runs the frames of a death's hit-stop, while game time stands still; the death's own
+    // timing starts after them, as it started in the death's frame before.
+    void PastTheHitStop() {
+        for (int i = 0; i < 60 && Engine::Time::TimeScale() == 0.0f; ++i) {
+            Frames(1);
+        }
+    }
     GameManager& Manager() { return *GameManager::Instance(); }
     PlayerController& Ball() { return *PlayerController::Instance(); }
     Engine::Runtime& Runtime() { return host.Runtime(); }

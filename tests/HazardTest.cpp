@@ -47,7 +47,8 @@ TEST_F(HazardTest, AnObstacleDeathBurstsAFrameLaterAndEndsWhenTheBurstsLifetimeI
     Ball().EnableMagnetMode();
     ASSERT_GT(PlayUntilDeath(), 0);
     EXPECT_STREQ(Ball().DeathCause(), "obstacle");
-    EXPECT_EQ(Manager().GetGameState(), GameState::Playing) << "the decision waits a frame";
+    PastTheHitStop();
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing) << "the decision waits the hit-stop and a frame";
     Frames(1);
     EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
     EXPECT_FALSE(ModelShown());
@@ -59,6 +60,35 @@ TEST_F(HazardTest, AnObstacleDeathBurstsAFrameLaterAndEndsWhenTheBurstsLifetimeI
     EXPECT_NEAR(frames * Dt, 1.5f, 1.5f * Dt);
     EXPECT_EQ(Y(), 0.0f);
     EXPECT_FALSE(ModelShown());
+}
+
+// The hit-stop is real time: about 80 ms, whatever the game time would have been.
+TEST_F(HazardTest, ADeathHoldsGameTimeStillForAMomentThenItRunsAgain) {
+    LoadBareBand([](LevelData& band) { band.PlatformSpaceData.SpacingPlatformFrequency = 1.0f; });
+    Manager().PlayingGame();
+    ASSERT_GT(PlayUntilDeath(), 0);
+    Frames(1);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(Engine::Time::DeltaTime(), 0.0f);
+    float gameTime = Engine::Time::GameTime();
+    int frames = 1 + FramesUntil([] { return Engine::Time::TimeScale() > 0.0f; }, 60);
+    EXPECT_NEAR(frames * Dt, 0.08f, Dt);
+    EXPECT_EQ(Engine::Time::GameTime(), gameTime);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Manager().GetGameState(), GameState::Playing) << "the death's decision comes after";
+}
+
+// Leaving the scene in the middle of the hit-stop does not leave the next one frozen.
+TEST_F(HazardTest, AHitStopCutShortByALoadGivesTheTimeItsScaleBack) {
+    LoadBareBand([](LevelData& band) { band.PlatformSpaceData.SpacingPlatformFrequency = 1.0f; });
+    Manager().PlayingGame();
+    ASSERT_GT(PlayUntilDeath(), 0);
+    Frames(1);
+    ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+    LoadBareBand();
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    Frames(2);
+    EXPECT_GT(Engine::Time::DeltaTime(), 0.0f);
 }
 
 TEST_F(HazardTest, AFallingBallSinksTenUnitsAtItsForwardSpeedThenHidesAtTheEdge) {
@@ -78,6 +108,8 @@ TEST_F(HazardTest, AFallingBallSinksTenUnitsAtItsForwardSpeedThenHidesAtTheEdge)
         ASSERT_GT(PlayUntilDeath(), 0);
         EXPECT_STREQ(Ball().DeathCause(), "fall");
         Engine::Vec3 edge = Ball().Owner().Position();
+        PastTheHitStop();
+        EXPECT_EQ(Ball().Owner().Position(), edge) << "still while the world stands still";
         Frames(1);
         EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
         // The first step down came with the decision, in that frame.
@@ -121,8 +153,9 @@ TEST_F(HazardTest, AfterARevivalTheBallBlinksProtectedOverTheGapAndASecondDeathE
     EXPECT_TRUE(ModelShown());
     EXPECT_GT(Ball().Owner().Position().z, gapStart + 3.0f) << "carried over the 3-unit gap";
 
-    // The next gap kills again, and a revived run is over at once.
+    // The next gap kills again, and a revived run is over once the hit-stop has passed.
     ASSERT_GT(PlayUntilDeath(), 0);
+    PastTheHitStop();
     Frames(1);
     EXPECT_EQ(Manager().GetGameState(), GameState::GameOver);
 }
@@ -148,6 +181,7 @@ TEST_F(HazardTest, ResumingDuringTheProtectionStartsASecondOneThatTheFirstEndsEa
     LoadBareBand([](LevelData& band) { band.PlatformSpaceData.SpacingPlatformFrequency = 1.0f; });
     Manager().PlayingGame();
     ASSERT_GT(PlayUntilDeath(), 0);
+    PastTheHitStop();
     Frames(1);
     Continue();
     Frames(30);

@@ -113,6 +113,44 @@ TEST_F(PlayerTest, NoJumpInTheAir) {
 
 }
 
+// The landing is seen on the model alone: the ball measures itself and collides as before.
+TEST_F(PlayerTest, ALandingSquashesTheModelBrieflyAndLeavesTheBallsMeasuresAlone) {
+    StartRun();
+    Frames(60);
+    Engine::GameObject& model = Ball().meshRender->Owner();
+    const Engine::BoxCollider* collider = Ball().Owner().GetComponent<Engine::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    Swipe(0.0f, 1.0f, 0.0f, 2.0f);
+    ASSERT_GT(Y(), 0.0f);
+    while (Y() > 0.0f) {
+        EXPECT_EQ(model.LocalScale(), Engine::Vec3::One()) << "not in the air";
+        Frames(1);
+    }
+    Engine::Vec3 squashed = model.LocalScale();
+    EXPECT_NEAR(squashed.x, 1.15f, 0.01f);
+    EXPECT_NEAR(squashed.y, 0.8f, 0.01f);
+    EXPECT_NEAR(squashed.z, 1.15f, 0.01f);
+    Engine::Vec3 size = collider->WorldBounds().size;
+    // Measured as the unsquashed model would be, to the bit.
+    Engine::Vec3 restSize = Ball().GetSize();
+    Engine::Vec3 scale = model.LocalScale();
+    model.SetLocalScale(Engine::Vec3::One());
+    Engine::Vec3 unsquashedSize = Ball().meshRender->WorldBounds().size;
+    model.SetLocalScale(scale);
+    Engine::Vec3 restScale = Ball().ModelWorldScale();
+    model.SetLocalScale(Engine::Vec3::One());
+    Engine::Vec3 unsquashedScale = model.WorldScale();
+    model.SetLocalScale(scale);
+    EXPECT_EQ(restSize, unsquashedSize);
+    EXPECT_EQ(restScale, unsquashedScale) << "the bot's measure of the ball";
+    Frames(3);
+    EXPECT_GT(model.LocalScale().y, squashed.y) << "easing back";
+    EXPECT_LT(model.LocalScale().y, 1.0f);
+    Frames(8);
+    EXPECT_EQ(model.LocalScale(), Engine::Vec3::One()) << "back after 0.15 s";
+    EXPECT_EQ(collider->WorldBounds().size, size) << "the collider never changed";
+}
+
 // A side swipe during a side step of 0.5 s: kept for the step's end when it comes in its last
 // 0.25 s (the latest of several wins), dropped before that; one after the step starts at once.
 TEST_F(PlayerTest, ASwipeNearTheEndOfASideStepIsKeptForTheNextStep) {
@@ -198,6 +236,9 @@ TEST_F(PlayerTest, ADeathShakesTheCameraBrieflyAndLeavesItInPlace) {
         Frames(1);
     }
     Engine::GameObject& camera = Engine::Camera::Main()->Owner();
+    float x = camera.Position().x;
+    PastTheHitStop();
+    EXPECT_EQ(camera.Position().x, x) << "still while the world stands still";
     float widest = 0.0f;
     for (int frame = 0; frame < 18; ++frame) {
         widest = std::max(widest, std::fabs(camera.Position().x));

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/KeyValueStore.h"
 #include "engine/VidoraStandIn.h"
+#include "platform/headless/RecordingAudioOutput.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "screens/NumberText.h"
 #include "screens/RewardedCoinsController.h"
@@ -39,6 +40,16 @@ protected:
             shown += Shown(panel) ? '1' : '0';
         }
         return shown;
+    }
+
+    // How often the sound called `name` was started since the audio event `from`.
+    int SoundsPlayed(const char* name, size_t from) {
+        int played = 0;
+        for (size_t i = from; i < host.App().Audio().Count(); ++i) {
+            const Engine::AudioEvent& event = host.App().Audio().At(i);
+            played += event.kind == Engine::AudioEvent::Kind::OneShot && event.clip->name == name ? 1 : 0;
+        }
+        return played;
     }
 
     // Frames until the game state is `state`, at most `limit`; the count run.
@@ -204,10 +215,12 @@ TEST_F(ScreensTest, TheGameOverPanelTellsTheLevelTheBestAndTheCoinsOfTheRun) {
     Frames(1);
     ASSERT_EQ(GameManager::CurrentLevel(), 2);
     ZarvoGames::CoinManager::Instance()->AddCoins(4);
+    size_t audioMark = host.App().Audio().Count();
     Manager().GameOver();
     EXPECT_FALSE(Ui().runSummaryUI->ActiveInHierarchy());
     Frames(61);
     ASSERT_TRUE(Ui().runSummaryUI->ActiveInHierarchy());
+    EXPECT_EQ(SoundsPlayed("newBest", audioMark), 1) << "the record is heard as it shows";
     EXPECT_EQ(Ui().reachedLevelTxt->text, "2");
     EXPECT_EQ(Ui().bestLevelTxt->text, "2");
     EXPECT_EQ(Ui().bestLevelCaptionTxt->text, "NEW BEST!");
@@ -217,6 +230,8 @@ TEST_F(ScreensTest, TheGameOverPanelTellsTheLevelTheBestAndTheCoinsOfTheRun) {
     EXPECT_EQ(Ui().nextRunTxt->text, "Next run: level 1");
     EXPECT_EQ(Engine::Store::GetInt(GameManager::BestLevel_PPK, 0), 2);
     EXPECT_FALSE(Ui().startLevelTxt->Owner().ActiveInHierarchy());
+    Frames(120);
+    EXPECT_EQ(SoundsPlayed("newBest", audioMark), 1) << "once, not while the burst turns";
 }
 
 TEST_F(ScreensTest, AGameOverBelowTheBestIsNoNewBestAndAtTheCheckpointSaysNothingOfTheNextRun) {
@@ -243,9 +258,11 @@ TEST_F(ScreensTest, AGameOverBelowTheBestIsNoNewBestAndAtTheCheckpointSaysNothin
         }
         LoadPlain(0.0f, c.testingLevel);
         Tap(*Ui().playBtn);
+        size_t audioMark = host.App().Audio().Count();
         Manager().GameOver();
         Frames(61);
         ASSERT_TRUE(Ui().runSummaryUI->ActiveInHierarchy());
+        EXPECT_EQ(SoundsPlayed("newBest", audioMark), 0);
         EXPECT_EQ(Ui().bestLevelTxt->text, c.bestShown);
         EXPECT_EQ(Ui().bestLevelCaptionTxt->text, "BEST");
         EXPECT_FALSE(Ui().newBestBurst->ActiveInHierarchy());
@@ -413,6 +430,7 @@ TEST_F(ScreensTest, NeitherPauseNorResumeBringsADeadBallBack) {
     Ui().PauseBtn();
     EXPECT_EQ(Manager().GetGameState(), GameState::Playing);
     EXPECT_FALSE(Shown(Ui().unPauseBtn));
+    PastTheHitStop();
     Frames(1);
     ASSERT_EQ(Manager().GetGameState(), GameState::GameOver);
     Ui().PauseBtn();

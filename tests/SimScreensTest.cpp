@@ -114,18 +114,19 @@ TEST(SimScreensTest, PauseAndResumeAfterADeathPressNothingAndTheRunStaysOver) {
     }
 }
 
-// Seed 1's game-over panel is up from frame 212 with the daily reward to claim.
+// Seed 1's game-over panel is up from frame 217 (its death's hit-stop included) with the daily
+// reward to claim.
 TEST(SimScreensTest, TwoPressesOfTheDailyRewardInOneFrameClaimItOnce) {
     SimOptions options;
     options.frames = 700;
     options.pressPlay = true;
-    SimReport once = SimulateWithScript(options, "214 press dailyRewardBtn\n");
+    SimReport once = SimulateWithScript(options, "219 press dailyRewardBtn\n");
     std::vector<std::string> lines;
-    SimReport twice = SimulateWithScript(options, "214 press dailyRewardBtn\n214 press dailyRewardBtn\n", &lines);
+    SimReport twice = SimulateWithScript(options, "219 press dailyRewardBtn\n219 press dailyRewardBtn\n", &lines);
     EXPECT_GE(once.coins, 50);
     EXPECT_EQ(twice.coins, once.coins);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("frame 214: dailyRewardBtn is not interactable"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("frame 219: dailyRewardBtn is not interactable"), std::string::npos) << lines[0];
 }
 
 // Restart pressed two frames after the claim, before the counting would start: the restarted
@@ -134,7 +135,7 @@ TEST(SimScreensTest, ARestartRightAfterClaimingTheDailyRewardKeepsTheReward) {
     SimOptions options;
     options.frames = 700;
     options.pressPlay = true;
-    SimReport report = SimulateWithScript(options, "214 press dailyRewardBtn\n216 press restartBtn\n");
+    SimReport report = SimulateWithScript(options, "219 press dailyRewardBtn\n221 press restartBtn\n");
     ASSERT_EQ(report.sceneLoads.size(), 2u);
     EXPECT_GE(report.coins, 50);
     bool rewardTimeStored = false;
