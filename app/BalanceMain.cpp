@@ -31,6 +31,10 @@ constexpr uint64_t MaxJobs = 16;
 // one checkpoint to the next.
 constexpr double AimedTries = 10.0;
 constexpr double Z95 = 1.959964;
+// The regular player on one band with the mean reaction set to each of these: the later the
+// reaction, the less time is left to act on what comes into sight.
+constexpr uint64_t SweepReactionsMs[] = {150, 250, 400};
+constexpr size_t SweepBand = 3;  // levels 11-20
 
 struct Options {
     uint64_t runs = 1000;
@@ -176,6 +180,7 @@ std::string PercentWith(const Share& share) {
 struct Unit {
     size_t profile;
     size_t band;
+    std::optional<uint64_t> reactionMs;
 };
 
 LevelTally Sum(const std::vector<LevelTally>& levels) {
@@ -194,7 +199,7 @@ LevelTally Sum(const std::vector<LevelTally>& levels) {
 // Every level of the band, with seeds of its own for each level so that every trial is
 // another layout (with one seed, the levels of a band are laid alike).
 std::vector<LevelTally> PlayUnit(const Options& options, const Bot::Profile profile, const BandRange& band,
-                                 const std::string& folder) {
+                                 std::optional<uint64_t> reactionMs, const std::string& folder) {
     uint64_t levels = static_cast<uint64_t>(band.last - band.first + 1);
     uint64_t seedsPerLevel = std::max<uint64_t>(1, (options.runs + levels - 1) / levels);
     std::vector<LevelTally> tallies;
@@ -202,7 +207,7 @@ std::vector<LevelTally> PlayUnit(const Options& options, const Bot::Profile prof
         SimOptions trials;
         trials.bot = SimOptions::Bot::Human;
         trials.profile = profile;
-        trials.reactionMs = options.reactionMs;
+        trials.reactionMs = reactionMs ? reactionMs : options.reactionMs;
         trials.errorRate = options.errorRate;
         trials.hasLevels = true;
         trials.firstLevel = level;
@@ -231,7 +236,8 @@ std::optional<std::vector<std::vector<LevelTally>>> PlayAll(const Options& optio
             std::string folder = options.dataDir + "/job" + std::to_string(job);
             std::ofstream out(options.dataDir + "/tallies" + std::to_string(job) + ".txt");
             for (size_t u = job; u < units.size(); u += options.jobs) {
-                for (const LevelTally& t : PlayUnit(options, options.profiles[units[u].profile], bands[units[u].band], folder)) {
+                for (const LevelTally& t : PlayUnit(options, options.profiles[units[u].profile], bands[units[u].band],
+                                                        units[u].reactionMs, folder)) {
                     out << u << ' ' << t.level << ' ' << t.trials << ' ' << t.passed << ' ' << t.coins << ' ' << t.falls
                         << ' ' << t.obstacles << ' ' << t.timeouts << '\n';
                 }
@@ -268,6 +274,8 @@ struct Measured {
     // [profile][band]
     std::vector<std::vector<LevelTally>> totals;
     std::vector<std::vector<std::vector<LevelTally>>> levels;
+    // The regular player on SweepBand at each of SweepReactionsMs; empty without a regular.
+    std::vector<LevelTally> sweep;
 };
 
 // The span a run restarted from a checkpoint has to clear to store the next: from the
@@ -390,6 +398,17 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
         }
         md << "\n";
     }
+    if (!m.sweep.empty()) {
+        md << "\n## Pass rate against the time to act\n\nThe regular player on band " << SweepBand + 1 << " (levels "
+           << bands[SweepBand].first << "-" << bands[SweepBand].last
+           << ") with the mean simple reaction set (`--reaction-ms`): the later the reaction, the less time is "
+              "left to act, and the more hurried the swipe.\n\n| mean simple reaction | trials | pass rate |\n"
+              "|---|---|---|\n";
+        for (size_t i = 0; i < m.sweep.size(); ++i) {
+            md << "| " << SweepReactionsMs[i] << " ms | " << m.sweep[i].trials << " | "
+               << PercentWith(Wilson(m.sweep[i].passed, m.sweep[i].trials)) << " |\n";
+        }
+    }
     std::vector<Bot::Profile>::const_iterator regular =
         std::find(options.profiles.begin(), options.profiles.end(), Bot::Profile::Regular);
     if (regular != options.profiles.end()) {
@@ -471,7 +490,14 @@ int main(int argc, char** argv) {
     std::vector<Unit> units;
     for (size_t p = 0; p < options.profiles.size(); ++p) {
         for (size_t b = 0; b < bands.size(); ++b) {
-            units.push_back({p, b});
+            units.push_back({p, b, std::nullopt});
+        }
+    }
+    size_t sweepFrom = units.size();
+    auto regular = std::find(options.profiles.begin(), options.profiles.end(), Bot::Profile::Regular);
+    if (regular != options.profiles.end() && SweepBand < bands.size()) {
+        for (uint64_t ms : SweepReactionsMs) {
+            units.push_back({static_cast<size_t>(regular - options.profiles.begin()), SweepBand, ms});
         }
     }
     std::optional<std::vector<std::vector<LevelTally>>> results = PlayAll(options, bands, units);
@@ -481,7 +507,10 @@ int main(int argc, char** argv) {
     Measured m;
     m.totals.assign(options.profiles.size(), std::vector<LevelTally>(bands.size()));
     m.levels.assign(options.profiles.size(), std::vector<std::vector<LevelTally>>(bands.size()));
-    for (size_t u = 0; u < units.size(); ++u) {
+    for (size_t u = sweepFrom; u < units.size(); ++u) {
+        m.sweep.push_back(Sum((*results)[u]));
+    }
+    for (size_t u = 0; u < sweepFrom; ++u) {
         m.totals[units[u].profile][units[u].band] = Sum((*results)[u]);
         m.levels[units[u].profile][units[u].band] = (*results)[u];
     }

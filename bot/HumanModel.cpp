@@ -27,9 +27,9 @@ HumanModel HumanModel::For(Profile profile) {
             model.reactionSigma = 0.02f;
             model.reactionTau = 0.03f;
             model.choiceSlope = 0.04f;
-            model.lengthScatter = 0.07f;
-            model.angleScatter = 0.012f;
-            model.unhurriedSeconds = 0.25f;
+            model.lengthScatter = 0.06f;
+            model.angleScatter = 0.01f;
+            model.unhurriedSeconds = 0.22f;
             break;
     }
     return model;
