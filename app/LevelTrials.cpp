@@ -88,8 +88,7 @@ namespace {
 Bot::BotSettings BotSettingsFor(const SimOptions& options) {
     Bot::BotSettings settings;
     settings.strength = options.bot == SimOptions::Bot::Human ? Bot::Strength::Human : Bot::Strength::Perfect;
-    settings.reactionSeconds = static_cast<float>(options.reactionMs) / 1000.0f;
-    settings.errorRate = options.errorRate;
+    settings.human = HumanModelFor(options);
     settings.frameTime = options.frameTime;
     if (options.fairness) {
         // A verdict of unfair is worth a long search.
@@ -225,8 +224,10 @@ std::string LevelTrialsReport::ToJson(const SimOptions& options) const {
     json.Key("mode").String(options.fairness ? "fairness" : "trials");
     json.Key("bot").String(options.bot == SimOptions::Bot::Human ? "human" : "perfect");
     if (options.bot == SimOptions::Bot::Human) {
-        json.Key("reactionMs").UInt(options.reactionMs);
-        json.Key("errorRate").Number(options.errorRate);
+        Bot::HumanModel human = HumanModelFor(options);
+        json.Key("profile").String(Bot::ProfileName(options.profile));
+        json.Key("reactionMs").UInt(static_cast<uint64_t>(std::lround(human.MeanReaction() * 1000.0f)));
+        json.Key("errorRate").Number(human.slipRate);
     }
     json.Key("levels").String(std::to_string(options.firstLevel) + "-" + std::to_string(options.lastLevel));
     json.Key("firstSeed").UInt(options.seed);

@@ -54,10 +54,12 @@ bool ParseRate(std::string_view text, float& value) {
 }
 
 // Options that only mean something together.
-bool CheckCombination(const SimOptions& options, bool reactionGiven, bool errorGiven, bool seedsGiven) {
+bool CheckCombination(const SimOptions& options, bool profileGiven, bool seedsGiven) {
     using Bot = SimOptions::Bot;
-    if ((reactionGiven || errorGiven) && options.bot != Bot::Human) {
-        Engine::Log::Warn("%s applies to the human bot only (--bot human)", reactionGiven ? "--reaction-ms" : "--error-rate");
+    bool reactionGiven = options.reactionMs.has_value();
+    if ((reactionGiven || options.errorRate || profileGiven) && options.bot != Bot::Human) {
+        Engine::Log::Warn("%s applies to the human bot only (--bot human)",
+                          reactionGiven ? "--reaction-ms" : options.errorRate ? "--error-rate" : "--profile");
         return false;
     }
     if (options.bot != Bot::None && !options.inputFile.empty()) {
@@ -110,10 +112,21 @@ bool ReadInputScript(SimOptions& options) {
 
 }  // namespace
 
+Bot::HumanModel HumanModelFor(const SimOptions& options) {
+    Bot::HumanModel model = Bot::HumanModel::For(options.profile);
+    if (options.reactionMs) {
+        model.SetMeanReaction(static_cast<float>(*options.reactionMs) / 1000.0f);
+    }
+    if (options.errorRate) {
+        model.slipRate = *options.errorRate;
+    }
+    return model;
+}
+
 const char* SimUsage() {
     return "usage: rollway-sim [--scene NAME] [--seed N] [--frames N] [--dt SECONDS] [--input FILE]\n"
            "                   [--data-dir DIR] [--press-play] [--trace]\n"
-           "                   [--bot perfect|human [--reaction-ms N] [--error-rate P]]\n"
+           "                   [--bot perfect|human [--profile P] [--reaction-ms N] [--error-rate P]]\n"
            "                   [--levels A-B [--seeds N] [--fairness]] [--ads NETWORK:SETTINGS]... [--help]\n"
            "Runs a scene on the headless backend at a fixed frame time and prints a JSON summary.\n"
            "  --scene NAME    the scene to load (default Gameplay)\n"
@@ -128,8 +141,16 @@ const char* SimUsage() {
            "  --trace         print one line per frame before the summary\n"
            "  --bot KIND      the autoplay bot plays through the pointer, presses play and restarts\n"
            "                  after a game over: perfect, or human (default none)\n"
-           "  --reaction-ms N the human bot's reaction time, 0 to 2000 ms (default 200)\n"
-           "  --error-rate P  the share of the human bot's swipes that go wrong, 0 to 1 (default 0.05)\n"
+           "  --profile P     the human bot's player: new, regular or expert (default regular). Each sets\n"
+           "                  the model's parameters: an ex-Gaussian simple reaction time (mu, sigma,\n"
+           "                  tau), drawn per decision, plus a choice time of a slope per bit\n"
+           "                  (log2 of the moves on offer); a swipe whose length and direction scatter\n"
+           "                  around what was meant (length share, angle), the scatter growing as the\n"
+           "                  time left for the swipe falls below an unhurried time; see README\n"
+           "  --reaction-ms N the mean simple reaction time instead of the profile's, 0 to 2000 ms\n"
+           "                  (the distribution scaled to it; the choice time still adds)\n"
+           "  --error-rate P  a share of swipes that also slip outright, late or too weak, 0 to 1\n"
+           "                  (default 0: errors come from the scatter alone)\n"
            "  --levels A-B    level trials: each level from A to B played once per seed as a fresh run;\n"
            "                  one JSON summary of them all, level by level (needs --bot or --fairness);\n"
            "                  1 <= A <= B <= 2147483647, at most 1000000 levels\n"
@@ -152,8 +173,7 @@ const char* SimUsage() {
 }
 
 SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
-    bool reactionGiven = false;
-    bool errorGiven = false;
+    bool profileGiven = false;
     bool seedsGiven = false;
     std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
@@ -181,7 +201,7 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
         }
         bool takesValue = arg == "--scene" || arg == "--seed" || arg == "--frames" || arg == "--dt" ||
                           arg == "--input" || arg == "--data-dir" || arg == "--bot" || arg == "--reaction-ms" ||
-                          arg == "--error-rate" || arg == "--levels" || arg == "--seeds" || arg == "--ads";
+                          arg == "--error-rate" || arg == "--profile" || arg == "--levels" || arg == "--seeds" || arg == "--ads";
         if (!takesValue) {
             Engine::Log::Warn("unknown option %s (see --help)", argv[i]);
             return SimCommand::Refuse;
@@ -211,13 +231,19 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             options.bot = value == "human" ? SimOptions::Bot::Human : SimOptions::Bot::Perfect;
             expected = "perfect or human";
         } else if (arg == "--reaction-ms") {
-            understood = ParseWhole(value, options.reactionMs) && options.reactionMs <= MaxReactionMs;
-            reactionGiven = true;
+            uint64_t ms = 0;
+            understood = ParseWhole(value, ms) && ms <= MaxReactionMs;
+            options.reactionMs = ms;
             expected = "whole milliseconds from 0 to 2000";
         } else if (arg == "--error-rate") {
-            understood = ParseRate(value, options.errorRate);
-            errorGiven = true;
+            float rate = 0.0f;
+            understood = ParseRate(value, rate);
+            options.errorRate = rate;
             expected = "a share from 0 to 1";
+        } else if (arg == "--profile") {
+            understood = Bot::ParseProfile(std::string(value).c_str(), options.profile);
+            profileGiven = true;
+            expected = "new, regular or expert";
         } else if (arg == "--levels") {
             understood = ParseLevelRange(value, options.firstLevel, options.lastLevel);
             options.hasLevels = true;
@@ -247,7 +273,7 @@ SimCommand ParseSimOptions(int argc, char** argv, SimOptions& options) {
             return SimCommand::Refuse;
         }
     }
-    if (!CheckCombination(options, reactionGiven, errorGiven, seedsGiven)) {
+    if (!CheckCombination(options, profileGiven, seedsGiven)) {
         return SimCommand::Refuse;
     }
     if (options.fairness) {

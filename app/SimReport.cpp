@@ -20,6 +20,7 @@ void WriteBot(JsonWriter& json, const SimReport::BotSummary& bot, uint64_t passe
     json.Key("bot").BeginObject();
     json.Key("strength").String(bot.strength);
     if (bot.strength == "human") {
+        json.Key("profile").String(bot.profile);
         json.Key("reactionMs").UInt(bot.reactionMs);
         json.Key("errorRate").Number(bot.errorRate);
     }

@@ -124,6 +124,7 @@ struct SimReport {
     };
     struct BotSummary {
         std::string strength;
+        std::string profile;
         uint64_t reactionMs = 0;
         float errorRate = 0.0f;
         std::vector<int> passedLevels;

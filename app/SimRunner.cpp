@@ -3,6 +3,7 @@
 #include "app/ScreenButtons.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -213,8 +214,7 @@ void Snapshot(Engine::Runtime& runtime, bool sceneJustLoaded, SimReport& report)
 Bot::BotSettings BotSettingsFrom(const SimOptions& options) {
     Bot::BotSettings settings;
     settings.strength = options.bot == SimOptions::Bot::Human ? Bot::Strength::Human : Bot::Strength::Perfect;
-    settings.reactionSeconds = static_cast<float>(options.reactionMs) / 1000.0f;
-    settings.errorRate = options.errorRate;
+    settings.human = HumanModelFor(options);
     settings.seed = options.seed;
     settings.frameTime = options.frameTime;
     return settings;
@@ -226,8 +226,10 @@ public:
     BotPlayer(const SimOptions& options, SimReport& report) : bot(BotSettingsFrom(options)), report(report) {
         report.hasBot = true;
         report.bot.strength = options.bot == SimOptions::Bot::Human ? "human" : "perfect";
-        report.bot.reactionMs = options.reactionMs;
-        report.bot.errorRate = options.errorRate;
+        Bot::HumanModel human = HumanModelFor(options);
+        report.bot.profile = Bot::ProfileName(options.profile);
+        report.bot.reactionMs = static_cast<uint64_t>(std::lround(human.MeanReaction() * 1000.0f));
+        report.bot.errorRate = human.slipRate;
     }
 
     Engine::PointerState NextPointer(ScreenButtons::Cover cover) {

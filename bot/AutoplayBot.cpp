@@ -31,22 +31,23 @@ constexpr float LateShare = 0.75f;
 constexpr float WeakJumpShare = 0.6f;
 constexpr int SearchAgainAfter = 8;
 
-// The standard distributions are each C++ library's own, so the desktop and the web would see
-// other mistakes from one seed; these take the generator's numbers, which the standard fixes.
-float Chance(std::mt19937_64& dice) { return static_cast<float>(dice() >> 40) * 0x1.0p-24f; }
-
-int Between(std::mt19937_64& dice, int low, int high) {
-    return low + static_cast<int>(dice() % static_cast<uint64_t>(high - low + 1));
-}
-
 }  // namespace
 
-AutoplayBot::AutoplayBot(const BotSettings& botSettings) : settings(botSettings), dice(botSettings.seed) {
-    if (settings.strength == Strength::Human) {
-        // Clamped before the cast: a frame time far below a millisecond would count past any int.
-        float frames = std::round(settings.reactionSeconds / settings.frameTime);
-        reactionFrames = frames > 0.0f ? static_cast<int>(std::min(frames, 1.0e6f)) : 0;
+AutoplayBot::AutoplayBot(const BotSettings& botSettings) : settings(botSettings), dice(botSettings.seed) {}
+
+void AutoplayBot::StartDecision() {
+    decisionFrame = frame;
+    if (settings.strength != Strength::Human) {
+        return;
     }
+    // The moves on offer: a jump, and a step to each side that has a lane.
+    float x = ball.position.x;
+    int choices = 1 + (x > -1.0f ? 1 : 0) + (x < 1.0f ? 1 : 0);
+    float seconds = settings.human.DrawReaction(choices, dice);
+    // Clamped before the cast: a frame time far below a millisecond would count past any int.
+    float frames = std::round(seconds / settings.frameTime);
+    reactionFrames = frames > 0.0f ? static_cast<int>(std::min(frames, 1.0e6f)) : 0;
+    actFrom = decisionFrame + reactionFrames;
 }
 
 bool AutoplayBot::Playing() const {
@@ -117,7 +118,7 @@ void AutoplayBot::UpdatePlan() {
     // The reaction time runs from the moment the bot first saw it had to act; plans remade
     // after that are the same decision, refined, and do not wait for it again.
     if (decisionFrame < 0) {
-        decisionFrame = frame;
+        StartDecision();
     }
     // With no way found a moment ago, searching again every frame only repeats the same
     // exhausted search; a few frames on, more track may be known.
@@ -157,12 +158,32 @@ void AutoplayBot::UpdatePlan() {
     }
 }
 
+Engine::Vec2 AutoplayBot::HumanSwipe(Move move, Engine::Vec2 meant) {
+    const PlayerController* player = PlayerController::Instance();
+    const HumanModel& human = settings.human;
+    // The movement has from the end of the reaction (or the last swipe) to the release.
+    float seconds = static_cast<float>(frame + 1 - actFrom) * settings.frameTime;
+    actFrom = frame + 1;
+    if (move.kind == MoveKind::Jump && move.jumpVelocity >= player->maxJumpVelocity) {
+        // A player after the highest jump swipes long, so most swipes reach the cap.
+        meant.y *= 1.0f + 2.0f * human.lengthScatter;
+    }
+    Engine::Vec2 swiped = human.Scatter(meant, seconds, dice);
+    bool readAsStep = std::fabs(swiped.x) >= player->thresholdX;
+    bool misread = move.kind == MoveKind::Jump ? readAsStep || swiped.y < player->thresholdY
+                                               : !readAsStep || (swiped.x < 0.0f) != (meant.x < 0.0f);
+    mistakes += misread ? 1 : 0;
+    return swiped;
+}
+
 Engine::PointerState AutoplayBot::Press(Move move) {
     plan.erase(plan.begin());
     const PlayerController* player = PlayerController::Instance();
     float stepMeasure = 3.0f * player->thresholdX;
     float jumpMeasure = player->jumpVelocity > 0.0f ? move.jumpVelocity / player->jumpVelocity : 0.0f;
-    if (settings.strength == Strength::Human && Chance(dice) < settings.errorRate) {
+    bool human = settings.strength == Strength::Human;
+    bool slip = human && settings.human.slipRate > 0.0f && Chance(dice) < settings.human.slipRate;
+    if (slip) {
         ++mistakes;
         if (Between(dice, 0, 1) == 0) {
             // Late: the finger comes only after a while, by when the plan has to be made again.
@@ -172,7 +193,7 @@ Engine::PointerState AutoplayBot::Press(Move move) {
         }
         stepMeasure = BotchedMeasure;
         jumpMeasure *= WeakJumpShare;
-    } else if (move.jumpVelocity >= player->maxJumpVelocity) {
+    } else if (!human && move.jumpVelocity >= player->maxJumpVelocity) {
         jumpMeasure *= CappedJumpReach;
     }
     Engine::Vec2 world;
@@ -186,6 +207,9 @@ Engine::PointerState AutoplayBot::Press(Move move) {
         case MoveKind::Jump:
             world = {0.0f, jumpMeasure};
             break;
+    }
+    if (human && !slip) {
+        world = HumanSwipe(move, world);
     }
     std::optional<Engine::Vec2> travel = SwipePlane::FromCamera(*Engine::Camera::Main()).ScreenTravelFor(world);
     if (!travel) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bot/BallModel.h"
+#include "bot/HumanModel.h"
 #include "bot/Planner.h"
 #include "bot/TrackModel.h"
 #include "engine/Input.h"
@@ -15,10 +16,9 @@ enum class Strength { Perfect, Human };
 
 struct BotSettings {
     Strength strength = Strength::Perfect;
-    // Human only: how long a new decision takes to reach the finger, and how often a swipe
-    // goes wrong (late, or too weak).
-    float reactionSeconds = 0.2f;
-    float errorRate = 0.05f;
+    // Human only: how long a new decision takes to reach the finger and how the swipe
+    // scatters around what was meant.
+    HumanModel human;
     // The bot's own dice, apart from the game's, so its mistakes do not change the level.
     uint64_t seed = 1;
     float frameTime = 1.0f / 60.0f;
@@ -37,6 +37,7 @@ public:
     // Whether the last plan it made found a way through what is known of the track.
     bool SeesAWay() const { return seesAWay; }
     int Swipes() const { return swipes; }
+    // Swipes that went wrong: slips, and swipes the scatter made read as another move or none.
     int Mistakes() const { return mistakes; }
     // The track and ball as last read, before the frame just run.
     const TrackModel& LastTrack() const { return track; }
@@ -54,10 +55,13 @@ private:
     bool PlanHolds();
     std::vector<Move> RelativePlan() const;
     PlannerSettings SettingsFor(int firstMoveFrame, bool trueSlides, float margin) const;
+    void StartDecision();
+    Engine::Vec2 HumanSwipe(Move move, Engine::Vec2 meant);
     Engine::PointerState Press(Move move);
     Engine::PointerState Release();
 
     BotSettings settings;
+    // Drawn afresh for each decision.
     int reactionFrames = 0;
     std::mt19937_64 dice;
     Planner planner;
@@ -70,6 +74,8 @@ private:
     int64_t holdUntil = 0;
     int64_t nextSearch = 0;
     int64_t decisionFrame = -1;
+    // From when the next swipe's movement can start: the end of the reaction, or the last swipe.
+    int64_t actFrom = 0;
     // What the plan was made with, so it is checked the same way.
     bool planTrueSlides = true;
     float planMargin = 0.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "scenes/GameplayTuning.h"
@@ -66,6 +67,45 @@ TEST(GameplayTuningTest, NoBandsObstacleLooksLikeACoinOrAMagnetToAnyEye) {
             }
         }
     }
+}
+
+// Past the expert band the game keeps getting harder, never easier, up to the open-ended
+// ceiling: each band at least as fast, dense, sliding and gappy as the one before.
+TEST(GameplayTuningTest, LaterBandsNeverGetEasierUpToTheCeiling) {
+    std::vector<LevelData> bands = GameplayLevelBands();
+    size_t firstLate = 0;
+    while (firstLate < bands.size() && bands[firstLate].MinLevelNumber < 41) {
+        ++firstLate;
+    }
+    ASSERT_GT(bands.size(), firstLate + 1) << "more than one band past level 41";
+    for (size_t i = firstLate + 1; i < bands.size(); ++i) {
+        const LevelData& was = bands[i - 1];
+        const LevelData& now = bands[i];
+        SCOPED_TRACE(now.MinLevelNumber);
+        EXPECT_GT(now.MaxBallSpeed, was.MaxBallSpeed);
+        EXPECT_LE(now.BallTurnTime, was.BallTurnTime);
+        EXPECT_GT(now.ObstacleData.ObstacleFrequency, was.ObstacleData.ObstacleFrequency);
+        EXPECT_GT(now.ObstacleData.MovingObstacleFrequency, was.ObstacleData.MovingObstacleFrequency);
+        EXPECT_GT(now.PlatformSpaceData.SpacingPlatformFrequency, was.PlatformSpaceData.SpacingPlatformFrequency);
+        EXPECT_GE(now.PlatformSpaceData.MaxPlatformSpace, was.PlatformSpaceData.MaxPlatformSpace);
+    }
+}
+
+// Checkpoints rise level by level, start with the ones a new player meets first, and keep
+// coming through the ceiling band, so the late game is never one long span.
+TEST(GameplayTuningTest, CheckpointsRiseAndKeepComingInTheCeilingBand) {
+    std::vector<int> checkpoints = GameplayCheckpointLevels();
+    ASSERT_GE(checkpoints.size(), 3u);
+    EXPECT_EQ(checkpoints[0], 3);
+    EXPECT_EQ(checkpoints[1], 6);
+    EXPECT_EQ(checkpoints[2], 11);
+    for (size_t i = 1; i < checkpoints.size(); ++i) {
+        EXPECT_GT(checkpoints[i], checkpoints[i - 1]);
+    }
+    int ceiling = GameplayLevelBands().back().MinLevelNumber;
+    int inCeiling = static_cast<int>(std::count_if(checkpoints.begin(), checkpoints.end(),
+                                                   [&](int level) { return level >= ceiling && level < ceiling + 20; }));
+    EXPECT_EQ(inCeiling, 20);
 }
 
 }  // namespace

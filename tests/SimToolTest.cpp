@@ -98,6 +98,8 @@ TEST(SimToolTest, EveryBadOptionIsOneLineAndANonZeroExitWithNothingRun) {
         {{"--bot", "human", "--error-rate", "nan"}, "--error-rate takes"},
         {{"--bot", "perfect", "--reaction-ms", "100"}, "--reaction-ms applies to the human bot only"},
         {{"--reaction-ms", "100"}, "--reaction-ms applies to the human bot only"},
+        {{"--bot", "human", "--profile", "pro"}, "--profile takes new, regular or expert, not \"pro\""},
+        {{"--bot", "perfect", "--profile", "expert"}, "--profile applies to the human bot only"},
         {{"--bot", "perfect", "--input", folder.File("keys-free.txt")}, "--bot and --input both give the pointer"},
         {{"--levels", "5-2", "--bot", "perfect"}, "--levels takes a range of levels A-B with 1 <= A <= B"},
         {{"--levels", "0-3", "--fairness"}, "--levels takes"},
@@ -178,8 +180,8 @@ TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
     for (const char* option :
          {"--scene NAME", "--seed N", "--frames N", "--dt SECONDS", "--input FILE", "--data-dir DIR", "--press-play",
           "--trace", "--help", "--bot KIND", "--reaction-ms N", "--error-rate P", "--levels A-B", "--seeds N",
-          "--fairness", "--ads NETWORK", "load=N|never", "show=N", "end=E", "default Gameplay", "default 1)", "default 600", "default 1/60", "default 200",
-          "default 0.05"}) {
+          "--fairness", "--ads NETWORK", "load=N|never", "show=N", "end=E", "default Gameplay", "default 1)", "default 600", "default 1/60",
+          "--profile P", "default regular", "ex-Gaussian", "per bit", "unhurried"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(run.out.find(option), std::string::npos);
     }
