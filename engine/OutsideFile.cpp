@@ -15,21 +15,6 @@ namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a regular file";
-}
 
 bool WriteAll(int descriptor, std::span<const uint8_t> bytes) {
     size_t done = 0;
@@ -59,6 +44,22 @@ std::string TemporaryNameBeside(const std::string& path) {
 
 }  // namespace
 
+const char* KindOfFile(unsigned mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
 OutsideFile::OutsideFile(const std::string& path) {
     descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
@@ -72,7 +73,7 @@ OutsideFile::OutsideFile(const std::string& path) {
         return;
     }
     if (!S_ISREG(info.st_mode)) {
-        problem = KindOf(info.st_mode);
+        problem = KindOfFile(info.st_mode);
         return;
     }
     // Regular files never block; reads wait for the disk as usual.

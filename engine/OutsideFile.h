@@ -37,6 +37,10 @@ private:
     uint64_t size = 0;
 };
 
+// What a file that is not a regular one is, in words for a refusal ("a FIFO", "a folder", ...);
+// `mode` is a stat mode.
+const char* KindOfFile(unsigned mode);
+
 enum class ReadOutcome { Read, Missing, Refused };
 
 // The whole of a regular file of at most maxBytes (a larger one is refused from its size,

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/Clock.h"
+#include "engine/OutsideFile.h"
 
 namespace Engine {
 
@@ -66,22 +67,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
     return text == nullptr ? std::string{} : std::string(text, size);
-}
-
-const char* KindOfFile(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    return "not a regular file";
 }
 
 // Empty when the path is missing or a regular file; else what it is. Asked before anything
