@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/AdmobStandIn.h"
+#include "engine/PlatformServices.h"
 #include "engine/Runtime.h"
 #include "engine/UIRect.h"
 #include "engine/VidoraStandIn.h"
@@ -28,12 +29,10 @@ Engine::Mat4 AreaRect(float x, float y, float width, float height, float areaHei
     projection.m[13] = -1.0f;
     return projection * Engine::Mat4::Translation({x, y, 0.0f}) * Engine::Mat4::Scaling({width, height, 1.0f});
 }
-}  // namespace
 
-AdOverlay::AdOverlay(Engine::Admob::StandInSdk& admobSdk, Engine::Vidora::StandInSdk& vidoraSdk)
-    : admob(admobSdk), vidora(vidoraSdk) {}
-
-void AdOverlay::ScriptForDesktop(Engine::Admob::StandInSdk& admobSdk, Engine::Vidora::StandInSdk& vidoraSdk) {
+// Loads take a second or two of real time, as a player's device would; shows end only when the
+// overlay ends them.
+void ScriptForPlayers(Engine::Admob::StandInSdk& admobSdk, Engine::Vidora::StandInSdk& vidoraSdk) {
     Engine::AdShowScript byPlayer{false, 1, Engine::AdShowEnd::Watched};
     Engine::Admob::StandInSdk::Script admobScript;
     admobScript.banner = {true, 0, 1.0};
@@ -47,6 +46,20 @@ void AdOverlay::ScriptForDesktop(Engine::Admob::StandInSdk& admobSdk, Engine::Vi
     vidoraScript.placements = {{"video", Engine::AdKind::Interstitial, {true, 0, 1.5}, byPlayer},
                                {"rewardedVideo", Engine::AdKind::Rewarded, {true, 0, 1.8}, byPlayer}};
     vidoraSdk.Settings() = vidoraScript;
+}
+}  // namespace
+
+AdOverlay::AdOverlay(Engine::Admob::StandInSdk& admobSdk, Engine::Vidora::StandInSdk& vidoraSdk)
+    : admob(admobSdk), vidora(vidoraSdk) {}
+
+std::unique_ptr<AdOverlay> AdOverlay::InstallStandIns(Engine::PlatformServices& platform) {
+    auto admobSdk = std::make_unique<Engine::Admob::StandInSdk>();
+    auto vidoraSdk = std::make_unique<Engine::Vidora::StandInSdk>();
+    ScriptForPlayers(*admobSdk, *vidoraSdk);
+    auto overlay = std::make_unique<AdOverlay>(*admobSdk, *vidoraSdk);
+    platform.admob.Replace(std::move(admobSdk));
+    platform.vidora.Replace(std::move(vidoraSdk));
+    return overlay;
 }
 
 std::optional<AdOverlay::Card> AdOverlay::CurrentCard() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "engine/AdStandInScript.h"
@@ -9,6 +10,7 @@
 
 namespace Engine {
 class Runtime;
+struct PlatformServices;
 namespace Admob {
 class StandInSdk;
 }
@@ -40,8 +42,10 @@ public:
 
     AdOverlay(Engine::Admob::StandInSdk& admob, Engine::Vidora::StandInSdk& vidora);
 
-    // The desktop's networks: loads take a second or two of real time; shows end only here.
-    static void ScriptForDesktop(Engine::Admob::StandInSdk& admob, Engine::Vidora::StandInSdk& vidora);
+    // Puts the stand-in networks into the platform's ports, scripted as a player's device sees
+    // them (loads take a second or two of real time; shows end only here), and the overlay that
+    // draws and ends their ads; the overlay holds the networks, which the platform owns.
+    static std::unique_ptr<AdOverlay> InstallStandIns(Engine::PlatformServices& platform);
 
     bool CardUp() const;
     // The strip the banner shown now needs beside the canvas, of height 0 without one. A

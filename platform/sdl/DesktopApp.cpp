@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/AdmobStandIn.h"
 #include "engine/Runtime.h"
-#include "engine/VidoraStandIn.h"
 #include "platform/gl/AdOverlay.h"
 #include "engine/Time.h"
 #include "platform/sdl/DesktopInput.h"
@@ -56,12 +54,7 @@ DesktopApp::DesktopApp(Engine::Runtime& gameRuntime, GameControls& gameControls,
     runtime.Platform().audioOutput.Replace(std::move(audioOutput));
     runtime.Platform().urlOpener.Replace(std::make_unique<SdlUrlOpener>());
     runtime.Platform().shareSheet.Replace(std::make_unique<SdlShareSheet>());
-    auto admob = std::make_unique<Engine::Admob::StandInSdk>();
-    auto vidora = std::make_unique<Engine::Vidora::StandInSdk>();
-    Gl::AdOverlay::ScriptForDesktop(*admob, *vidora);
-    adOverlay = std::make_unique<Gl::AdOverlay>(*admob, *vidora);
-    runtime.Platform().admob.Replace(std::move(admob));
-    runtime.Platform().vidora.Replace(std::move(vidora));
+    adOverlay = Gl::AdOverlay::InstallStandIns(runtime.Platform());
     renderer->SetOverlay(adOverlay.get());
 }
 

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/AdmobStandIn.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "engine/VidoraStandIn.h"
 #include "platform/gl/AdOverlay.h"
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlRenderer.h"
@@ -64,12 +62,7 @@ WebApp::WebApp(Engine::Runtime& gameRuntime, PageControls& pageControls, const c
     runtime.Platform().audioOutput.Replace(std::move(audioOutput));
     runtime.Platform().urlOpener.Replace(std::make_unique<WebUrlOpener>());
     runtime.Platform().shareSheet.Replace(std::make_unique<WebShareSheet>());
-    auto admob = std::make_unique<Engine::Admob::StandInSdk>();
-    auto vidora = std::make_unique<Engine::Vidora::StandInSdk>();
-    Gl::AdOverlay::ScriptForDesktop(*admob, *vidora);
-    adOverlay = std::make_unique<Gl::AdOverlay>(*admob, *vidora);
-    runtime.Platform().admob.Replace(std::move(admob));
-    runtime.Platform().vidora.Replace(std::move(vidora));
+    adOverlay = Gl::AdOverlay::InstallStandIns(runtime.Platform());
     renderer->SetOverlay(adOverlay.get());
     storeSync = std::make_unique<StoreSync>(runtime.DataFolder());
     ListenToThePage();
