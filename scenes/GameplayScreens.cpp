@@ -310,10 +310,14 @@ void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
 // Over the fade, so it reads on the darkened screen: a band with the level and its coins.
 void BuildLevelCard(Engine::Scene& scene, UIManager& manager) {
     GameObject& card = Root(scene, "LevelCard");
-    GameObject& band = Widget(card, "Band", {{0.5f, 0.6f}, {1080.0f, 300.0f}});
+    constexpr float BandHeight = 300.0f;
+    constexpr float TitleHeightShare = 0.66f;
+    GameObject& band = Widget(card, "Band", {{0.5f, 0.6f}, {1080.0f, BandHeight}});
     Fill(band, Panel);
     manager.levelCardUI = &card;
-    manager.levelCardTitleTxt = &Label(band, "Title", {{0.5f, 0.66f}, {1040.0f, 140.0f}}, "Level 1", 92.0f, White);
+    manager.levelCardTitleTxt =
+        &Label(band, "Title", {{0.5f, TitleHeightShare}, {1040.0f, 140.0f}}, "Level 1", 92.0f, White);
+    manager.levelCardTitleAlone = {0.0f, (0.5f - TitleHeightShare) * BandHeight, 0.0f};
     manager.levelCardCoinsTxt = &Label(band, "Coins", {{0.5f, 0.22f}, {600.0f, 100.0f}}, "+0", 80.0f, Gold);
 }
 
