@@ -89,7 +89,8 @@ void BuildFirstRunHint(Engine::Scene& scene) {
     Disc(hand, White);
     Disc(Widget(hand, "Nail", {{0.5f, 0.7f}, {54.0f, 40.0f}}), {0.85f, 0.88f, 0.95f, 1.0f});
     hints.hand = &hand;
-    GameObject& band = Widget(hint, "CaptionBand", {{0.5f, 0.62f}, {1080.0f, 110.0f}});
+    // High over the sky, above the far end of the track, so the words never hide what they are about.
+    GameObject& band = Widget(hint, "CaptionBand", {{0.5f, 0.82f}, {1080.0f, 110.0f}});
     Fill(band, {Panel.r, Panel.g, Panel.b, 0.7f});
     hints.captionTxt = &Label(band, "Caption", {{0.5f, 0.5f}, {1060.0f, 100.0f}}, "", 52.0f, White);
 }
