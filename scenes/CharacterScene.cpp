@@ -128,9 +128,10 @@ void BuildButtons(GameObject& screen, CharacterScroller& carousel) {
 
 void BuildScreen(Engine::Scene& scene, CharacterScroller& carousel) {
     GameObject& screen = Root(scene, "CharacterUI");
+    // Navy, as the hint: white would all but vanish into the pale sky behind them.
     Label(screen, "Title", {{0.5f, 1.0f}, {1000.0f, 120.0f}, {0.0f, -200.0f}, {0.5f, 1.0f}}, "Choose your ball", 80.0f,
-          White);
-    auto& name = Label(screen, "Name", {{0.5f, 0.775f}, {900.0f, 110.0f}}, "", 84.0f, White);
+          PrimaryText);
+    auto& name = Label(screen, "Name", {{0.5f, 0.775f}, {900.0f, 110.0f}}, "", 84.0f, PrimaryText);
     auto& naming = screen.AddComponent<CentredCharacterName>();
     naming.carousel = &carousel;
     naming.nameTxt = &name;

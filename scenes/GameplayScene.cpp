@@ -179,7 +179,10 @@ const Engine::ObjectTemplate& CoinExplodeTemplate() {
         text.text = "+1";
         text.characterSize = 0.5f;
         text.color = CoinGold;
-        plusOne.AddComponent<RisingLabel>().text = &text;
+        auto& rising = plusOne.AddComponent<RisingLabel>();
+        rising.text = &text;
+        // Gold on the white ball would not read: it starts over the ball's top.
+        rising.startHeight = BallRadius + 0.35f;
     });
 }
 

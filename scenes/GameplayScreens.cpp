@@ -84,11 +84,13 @@ void BuildFirstRunHint(Engine::Scene& scene) {
     hints.hintUI = &hint;
     GameObject& track = Widget(hint, "HandTrack", {{0.5f, 0.2f}, {1.0f, 1.0f}});
     GameObject& hand = Widget(track, "Hand", {{0.5f, 0.5f}, {110.0f, 110.0f}});
-    Fill(Widget(hand, "Glow", {{0.5f, 0.5f}, {150.0f, 150.0f}}), {1.0f, 1.0f, 1.0f, 0.3f});
-    Fill(hand, White);
-    Fill(Widget(hand, "Nail", {{0.5f, 0.75f}, {50.0f, 30.0f}}), {0.85f, 0.88f, 0.95f, 1.0f});
+    // Round, as a fingertip pressed on the glass.
+    Disc(Widget(hand, "Glow", {{0.5f, 0.5f}, {170.0f, 170.0f}}), {1.0f, 1.0f, 1.0f, 0.35f});
+    Disc(hand, White);
+    Disc(Widget(hand, "Nail", {{0.5f, 0.7f}, {54.0f, 40.0f}}), {0.85f, 0.88f, 0.95f, 1.0f});
     hints.hand = &hand;
-    GameObject& band = Widget(hint, "CaptionBand", {{0.5f, 0.62f}, {1080.0f, 110.0f}});
+    // High over the sky, above the far end of the track, so the words never hide what they are about.
+    GameObject& band = Widget(hint, "CaptionBand", {{0.5f, 0.82f}, {1080.0f, 110.0f}});
     Fill(band, {Panel.r, Panel.g, Panel.b, 0.7f});
     hints.captionTxt = &Label(band, "Caption", {{0.5f, 0.5f}, {1060.0f, 100.0f}}, "", 52.0f, White);
 }
@@ -173,16 +175,21 @@ Engine::UIText& SummaryCard(GameObject& row, const char* name, float x, const ch
 void BuildRunSummary(GameObject& endGame, UIManager& manager) {
     GameObject& row = Widget(endGame, "RunSummary", {{0.5f, 0.5f}, {1080.0f, 160.0f}, {0.0f, 50.0f}});
     manager.runSummaryUI = &row;
-    // Behind the best card, turning while a new best is celebrated.
-    GameObject& burst = Widget(row, "NewBestBurst", {{0.5f, 0.5f}, {250.0f, 250.0f}});
-    for (float turn : {0.0f, 30.0f, 60.0f}) {
-        GameObject& ray = Widget(burst, "Rays", {{0.5f, 0.5f}, {250.0f, 250.0f}});
+    // Behind the best card, turning while a new best is celebrated: thin rays that reach out
+    // past the card above and below, so they read as a sunburst and not as a stain, and end in
+    // the gaps beside it, short of the other cards.
+    constexpr float RayLength = 370.0f;
+    GameObject& burst = Widget(row, "NewBestBurst", {{0.5f, 0.5f}, {RayLength, RayLength}});
+    for (float turn = 0.0f; turn < 180.0f; turn += 22.5f) {
+        GameObject& ray = Widget(burst, "Ray", {{0.5f, 0.5f}, {RayLength, 26.0f}});
         ray.SetEulerAngles({0.0f, 0.0f, turn});
-        Fill(ray, {1.0f, 0.86f, 0.35f, 0.45f});
+        Fill(ray, {1.0f, 0.86f, 0.35f, 0.55f});
     }
     manager.newBestBurst = &burst;
     manager.reachedLevelTxt = &SummaryCard(row, "Reached", -345.0f, "LEVEL", nullptr);
     manager.bestLevelTxt = &SummaryCard(row, "Best", 0.0f, "BEST", &manager.bestLevelCaptionTxt);
+    // Solid, so the rays turn around the card and not through its number.
+    manager.bestLevelTxt->Owner().Parent()->GetComponent<Engine::UIImage>()->color.a = 1.0f;
     manager.captionColor = OffText;
     manager.newBestColor = Gold;
     manager.runCoinsTxt = &SummaryCard(row, "Coins", 345.0f, "COINS", nullptr);
@@ -310,10 +317,14 @@ void BuildFadePanel(Engine::Scene& scene, UIManager& manager) {
 // Over the fade, so it reads on the darkened screen: a band with the level and its coins.
 void BuildLevelCard(Engine::Scene& scene, UIManager& manager) {
     GameObject& card = Root(scene, "LevelCard");
-    GameObject& band = Widget(card, "Band", {{0.5f, 0.6f}, {1080.0f, 300.0f}});
+    constexpr float BandHeight = 300.0f;
+    constexpr float TitleHeightShare = 0.66f;
+    GameObject& band = Widget(card, "Band", {{0.5f, 0.6f}, {1080.0f, BandHeight}});
     Fill(band, Panel);
     manager.levelCardUI = &card;
-    manager.levelCardTitleTxt = &Label(band, "Title", {{0.5f, 0.66f}, {1040.0f, 140.0f}}, "Level 1", 92.0f, White);
+    manager.levelCardTitleTxt =
+        &Label(band, "Title", {{0.5f, TitleHeightShare}, {1040.0f, 140.0f}}, "Level 1", 92.0f, White);
+    manager.levelCardTitleAlone = {0.0f, (0.5f - TitleHeightShare) * BandHeight, 0.0f};
     manager.levelCardCoinsTxt = &Label(band, "Coins", {{0.5f, 0.22f}, {600.0f, 100.0f}}, "+0", 80.0f, Gold);
 }
 

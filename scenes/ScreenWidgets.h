@@ -20,10 +20,12 @@ constexpr Engine::Rgba Dim{0.04f, 0.06f, 0.16f, 0.74f};
 constexpr Engine::Rgba StartVeil = Veil;
 constexpr Engine::Rgba Primary{1.0f, 0.74f, 0.2f, 1.0f};
 constexpr Engine::Rgba PrimaryText{0.13f, 0.1f, 0.22f, 1.0f};
-constexpr Engine::Rgba Secondary{0.2f, 0.6f, 0.86f, 1.0f};
-constexpr Engine::Rgba Warning{0.92f, 0.36f, 0.36f, 1.0f};
-constexpr Engine::Rgba Off{0.33f, 0.35f, 0.4f, 1.0f};
-constexpr Engine::Rgba OffText{0.68f, 0.69f, 0.72f, 1.0f};
+// The blue, the red and the grey are as deep as white (or the pale grey) text needs to read at
+// 4.5:1 on them.
+constexpr Engine::Rgba Secondary{0.12f, 0.45f, 0.74f, 1.0f};
+constexpr Engine::Rgba Warning{0.78f, 0.24f, 0.24f, 1.0f};
+constexpr Engine::Rgba Off{0.24f, 0.25f, 0.3f, 1.0f};
+constexpr Engine::Rgba OffText{0.72f, 0.73f, 0.76f, 1.0f};
 constexpr Engine::Rgba White{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Engine::Rgba Gold{1.0f, 0.84f, 0.0f, 1.0f};
 

@@ -313,6 +313,7 @@ Engine::Sequence UIManager::ShowingLevelComplete(int level, int coins, float tim
     levelCardTitleTxt->text.assign("Level ");
     AppendDecimalText(levelCardTitleTxt->text, level);
     levelCardTitleTxt->text.append(" complete");
+    levelCardTitleTxt->Owner().SetLocalPosition({});
     levelCardCoinsTxt->Owner().SetActive(true);
     coins = std::max(0, coins);
     float countTime = time * 0.7f;
@@ -335,6 +336,7 @@ Engine::Sequence UIManager::ShowingLevelStart(int level) {
     levelCardUI->SetActive(true);
     levelCardTitleTxt->text.assign("Level ");
     AppendDecimalText(levelCardTitleTxt->text, level);
+    levelCardTitleTxt->Owner().SetLocalPosition(levelCardTitleAlone);
     levelCardCoinsTxt->Owner().SetActive(false);
     co_await Engine::WaitSeconds{1.2f};
     levelCardUI->SetActive(false);

@@ -73,6 +73,8 @@ public:
     Engine::GameObject* levelCardUI = nullptr;
     Engine::UIText* levelCardTitleTxt = nullptr;
     Engine::UIText* levelCardCoinsTxt = nullptr;
+    // Where the title moves when no coins line goes under it, to stand in the band's middle.
+    Engine::Vec3 levelCardTitleAlone;
     // Shown while paused: the dimmed scene and its title, under the resume button.
     Engine::GameObject* pausedUI = nullptr;
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/UIRect.h"
 #include "engine/KeyValueStore.h"
 #include "screens/FirstRunHints.h"
 #include "tests/GameplayTestSupport.h"
@@ -46,6 +48,23 @@ TEST_F(FirstRunHintsTest, AFirstRunShowsTheSidewaysSwipeBeforeAnObstacleUntilThe
     EXPECT_EQ(Engine::Store::GetInt(FirstRunHints::LaneHint_PPK, 0), 1);
     EXPECT_NE(hints->Shown(), FirstRunHints::Hint::Lane);
     EXPECT_FALSE(FramesUntilHint(FirstRunHints::Hint::Lane, 300)) << "learned once, never shown again";
+}
+
+// The words stand over the sky, above the far end of the track and what stands on it, so they
+// never hide the obstacle or the gap they are about.
+TEST_F(FirstRunHintsTest, TheHintsWordsLeaveTheTrackAheadInSight) {
+    Start(0.0f);
+    ASSERT_TRUE(FramesUntilHint(FirstRunHints::Hint::Lane, 600));
+    Engine::UIRect::Rect band = hints->captionTxt->Owner().Parent()->GetComponent<Engine::UIRect>()->CanvasRect();
+    // The near and the far end of what the hint may be about, and the last platform laid.
+    float ballZ = Ball().Owner().Position().z;
+    for (float z : {ballZ + hints->leadDistance, Manager().NextPlatformPos().z}) {
+        for (float x : {-3.0f, 3.0f}) {
+            SCOPED_TRACE(testing::Message() << "z " << z << ", x " << x);
+            Engine::Vec3 top = Engine::Camera::Main()->WorldToScreenPoint({x, 1.5f, z});
+            EXPECT_GT(band.y, top.y);
+        }
+    }
 }
 
 TEST_F(FirstRunHintsTest, AGapAheadShowsTheUpwardSwipeUntilTheBallJumps) {

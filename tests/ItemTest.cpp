@@ -183,6 +183,7 @@ TEST_F(ItemTest, ACollectedCoinLeavesAPlusOneThatRisesAndFades) {
     EXPECT_EQ(label->text, "+1");
     float startY = label->Owner().Position().y;
     float startAlpha = label->color.a;
+    EXPECT_GT(startY - burst->Owner().Position().y, 0.5f) << "clear of the ball it comes out of";
     Frames(15);
     EXPECT_GT(label->Owner().Position().y, startY + 0.4f) << "rising";
     EXPECT_LT(label->color.a, startAlpha) << "fading";

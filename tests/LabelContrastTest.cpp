@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "engine/UIWidgets.h"
+#include "flow/GameNames.h"
 #include "scenes/GameplayTuning.h"
 #include "screens/UIManager.h"
 #include "tests/ColourScience.h"
@@ -57,11 +58,18 @@ bool PaintUnder(const Engine::Component& widget, const Engine::UIRect::Rect& tex
     return false;
 }
 
+// The carousel's camera stands still and its labels sit over its sky (the stage and the row lie
+// below them), or on solid badges and buttons.
+std::vector<Engine::Rgba> SkyColours(const Engine::Camera& camera) {
+    return {camera.backgroundTop, camera.backgroundBottom};
+}
+
 class LabelContrastTest : public GameplayTest {
 protected:
     // Every shown label against what is drawn under it, over each colour the scene may show
-    // there; the worst ratio is reported.
-    void ExpectReadableLabels(const char* screen) {
+    // there: a label on a solid button or badge is measured against that paint alone, one over
+    // the scene or a see-through panel against every colour the scene may put behind it.
+    void ExpectReadableLabels(const char* screen, const std::vector<Engine::Rgba>& sceneColours) {
         SCOPED_TRACE(screen);
         const std::vector<Engine::Component*>& widgets = Runtime().Renderables().widgets;
         for (size_t i = 0; i < widgets.size(); ++i) {
@@ -71,27 +79,25 @@ protected:
             }
             Engine::UIRect::Rect rect = text->Owner().GetComponent<Engine::UIRect>()->CanvasRect();
             float worst = 21.0f;
-            bool overScene = true;
-            for (Engine::Rgba under : SceneColours(*Engine::Camera::Main())) {
+            for (Engine::Rgba under : sceneColours) {
                 for (size_t j = 0; j < i; ++j) {
                     Engine::Rgba paint;
                     if (widgets[j]->IsActive() && PaintUnder(*widgets[j], rect, paint)) {
                         under = Blend(paint, under);
-                        overScene = overScene && paint.a < 1.0f;
                     }
                 }
                 worst = std::min(worst, ContrastRatio(Blend(text->color, under), under));
             }
-            // A label on a solid button or badge shows none of the scene through.
-            if (overScene) {
-                EXPECT_GE(worst, 4.5f) << '"' << text->text << "\" on " << text->Owner().Name();
-            }
+            EXPECT_GE(worst, 4.5f) << '"' << text->text << "\" on " << text->Owner().Name();
         }
+    }
+    void ExpectReadableLabels(const char* screen) {
+        ExpectReadableLabels(screen, SceneColours(*Engine::Camera::Main()));
     }
 };
 
-// Every label a player reads over the moving scene, bare or on a see-through panel, has a
-// backing that keeps it at 4.5:1 whatever the scene shows behind it.
+// Every label a player reads, bare over the moving scene, on a see-through panel or on a solid
+// button, stands at 4.5:1 against what is behind it, whatever the scene shows there.
 TEST_F(LabelContrastTest, EveryShownLabelStandsOutFromWhatIsDrawnUnderIt) {
     Load();
     Frames(2);
@@ -106,9 +112,43 @@ TEST_F(LabelContrastTest, EveryShownLabelStandsOutFromWhatIsDrawnUnderIt) {
     Frames(2);
     ExpectReadableLabels("counting down to play");
     Frames(240);
+    Manager().Revive();
+    Frames(90);
+    ExpectReadableLabels("revive offer");
     Manager().GameOver();
     Frames(120);
     ExpectReadableLabels("game over");
+    UIManager& screens = *UIManager::Instance();
+    screens.SettingBtn();
+    screens.ToggleSound();
+    screens.ToggleMusic();
+    Frames(60);
+    ExpectReadableLabels("settings, sound and music off");
+    screens.BackBtn();
+    screens.DailyRewardBtn();
+    Frames(60);
+    ExpectReadableLabels("daily reward counting in");
+}
+
+TEST_F(LabelContrastTest, TheLevelCardStandsOutOverTheFade) {
+    Load();
+    Frames(2);
+    Manager().PlayingGame();
+    Frames(30);
+    Manager().PassLevel();
+    for (int frame : {1, 30, 55}) {
+        SCOPED_TRACE(frame);
+        Frames(frame == 1 ? 1 : 25);
+        ExpectReadableLabels("level complete");
+    }
+}
+
+TEST_F(LabelContrastTest, TheCarouselsLabelsStandOutFromItsSkyAndBadges) {
+    Load();
+    Frames(2);
+    Runtime().LoadSceneNow(SceneNames::Character);
+    Frames(30);
+    ExpectReadableLabels("carousel", SkyColours(*Engine::Camera::Main()));
 }
 
 // The "LEVEL N" on the finish wall reads against the wall, over the sky behind it.

@@ -325,6 +325,9 @@ TEST_F(ScreensTest, APassedLevelShowsItsCardWithItsCoinsThenTheNextLevelsCard) {
     ASSERT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
     EXPECT_EQ(Ui().levelCardTitleTxt->text, "Level 2");
     EXPECT_FALSE(Ui().levelCardCoinsTxt->Owner().ActiveInHierarchy());
+    Engine::UIRect::Rect title = Ui().levelCardTitleTxt->Owner().GetComponent<Engine::UIRect>()->CanvasRect();
+    Engine::UIRect::Rect band = Ui().levelCardTitleTxt->Owner().Parent()->GetComponent<Engine::UIRect>()->CanvasRect();
+    EXPECT_FLOAT_EQ(title.y + title.height * 0.5f, band.y + band.height * 0.5f) << "alone, the title stands in the band's middle";
     Frames(70);
     EXPECT_TRUE(Ui().levelCardUI->ActiveInHierarchy());
     Frames(5);

@@ -26,8 +26,8 @@ LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "-scree
 # The window: the banner's blue in the strip at the bottom, and the three buttons' own colours
 # in their lowest rows just above it.
 check "the banner has its strip and the buttons stand above it" \
-  '"$pixel_check" "$work/window.png" banner 100 935 25 103 191 balls 60 815 51 153 219 \
-     gift 220 815 255 214 0 settings 480 815 51 153 219'
+  '"$pixel_check" "$work/window.png" banner 100 935 25 103 191 balls 60 815 31 115 189 \
+     gift 220 815 255 214 0 settings 480 815 31 115 189'
 
 # The death shot: PNG width and height from its header, then no banner blue along its bottom.
 shot=$work/data/screenshot.png
