@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Clicks through the real desktop game in a virtual X screen, with the mouse alone: the start
-# screen's play button, the pause button, the resume button and its countdown, a death (the
-# ball runs straight into the track's obstacles), the revive offer (the desktop's stand-in
+# screen (its ball must show above PLAY), its play button, the pause button, the resume button
+# and its countdown, a death (the ball runs straight into the track's obstacles), the revive offer (the desktop's stand-in
 # video is ready by then) turned down, the game-over panel with the death shot, and
 # the restart button, which starts the next run at once. Then the same with the keyboard alone. With seed 1 the straight run meets an
 # obstacle a few seconds after the resume; the frame counts leave room for that and no more, as
@@ -52,6 +52,17 @@ failures=0
 check() {
   if eval "$2"; then echo "ok   $1"; else echo "FAIL $1"; failures=$((failures + 1)); fi
 }
+
+# 0. The start screen: the ball stands clear above PLAY, seen through the veil, on the track.
+: >"$work/start.txt"
+play start 10
+if "$pixel_check" "$work/start.png" ball 270 635 95 98 114 ball-top 255 612 95 98 114 \
+    track-beside 200 640 20 49 72 play 150 700 255 189 51; then
+  echo "ok   the start screen shows the ball above the play button"
+else
+  echo "FAIL the start screen shows the ball above the play button"
+  failures=$((failures + 1))
+fi
 
 # 1. To the game-over panel, which stays up.
 clicks >"$work/to-game-over.txt"
