@@ -136,7 +136,9 @@ void DesktopFrame(benchmark::State& state) {
         app.StepGame(FrameTime);
         Clock::time_point stepped = Clock::now();
         renderAllocations.Begin();
+        Bench::AllocationCounter::ArmTrace(true);
         app.Render();
+        Bench::AllocationCounter::ArmTrace(false);
         renderAllocations.End();
         Clock::time_point submitted = Clock::now();
         app.FinishGpu();
