@@ -14,10 +14,21 @@ constexpr int MaxPixelSize = 512;
 constexpr int Gap = 2;
 // The white block at the atlas's corner, for plain quads.
 constexpr int WhiteSide = 4;
+// Room kept for a text's pixels and its key from the start, so that a new text (a score that
+// changed) renders without touching the heap unless it is larger than any label of the game.
+constexpr std::size_t ScratchPixels = 1024 * 256;
+constexpr std::size_t TextRoom = 48;
 }  // namespace
 
 TextTextureCache::TextTextureCache(const std::string& regularPath, const std::string& boldPath) {
-    slots.reserve(Capacity);
+    // Every slot made at once, free (never used), with room for a key.
+    slots.resize(Capacity);
+    for (Slot& slot : slots) {
+        slot.text.reserve(TextRoom);
+    }
+    retired.reserve(Capacity);
+    bitmap.alpha.reserve(ScratchPixels);
+    rgba.reserve(ScratchPixels * 4);
     // One missing font leaves all text undrawn, rather than some labels in the wrong weight,
     // and the first one missing says why.
     if (regular.Load(regularPath)) {
@@ -29,6 +40,7 @@ TextTextureCache::~TextTextureCache() {
     for (Slot& slot : slots) {
         Forget(slot);
     }
+    DeleteRetired();
     if (atlas != 0) {
         glDeleteTextures(1, &atlas);
     }
@@ -54,7 +66,16 @@ float TextTextureCache::WhiteV() const { return (WhiteSide * 0.5f) / static_cast
 
 // Everything in the atlas goes; the texts are drawn into it again as they are next asked for.
 void TextTextureCache::EmptyAtlas() {
-    std::erase_if(slots, [](const Slot& slot) { return slot.inAtlas; });
+    // The slots stay, with their room for a key, free for the next texts.
+    for (Slot& slot : slots) {
+        if (slot.inAtlas) {
+            Forget(slot);
+            slot.text.clear();
+            slot.hash = 0;
+            slot.pixelSize = 0;
+            slot.lastUsed = 0;
+        }
+    }
     // Clear white, as the texts' own clear texels are, so filtering into a gap changes no colour.
     constexpr int RowsAtOnce = 64;
     rgba.assign(static_cast<std::size_t>(AtlasWidth) * RowsAtOnce * 4, 255);
@@ -77,13 +98,17 @@ void TextTextureCache::EmptyAtlas() {
 }
 
 void TextTextureCache::BeginFrame() {
+    DeleteRetired();
     if (atlasFull) {
         EmptyAtlas();
     }
 }
 
+// A text's own texture may still be in a batch not yet sent: it goes at the next frame's start.
 void TextTextureCache::Forget(Slot& slot) {
-    if (!slot.inAtlas) {
+    if (!slot.inAtlas && slot.entry.texture != 0 && retired.size() < retired.capacity()) {
+        retired.push_back(slot.entry.texture);
+    } else if (!slot.inAtlas) {
         glDeleteTextures(1, &slot.entry.texture);
     }
     slot.entry = {};
@@ -113,10 +138,15 @@ const TextTextureCache::Entry* TextTextureCache::Get(std::string_view text, int 
     return Render(slot) ? &slot.entry : nullptr;
 }
 
-TextTextureCache::Slot& TextTextureCache::SlotForNewText() {
-    if (slots.size() < Capacity) {
-        return slots.emplace_back();
+void TextTextureCache::DeleteRetired() {
+    if (!retired.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(retired.size()), retired.data());
+        retired.clear();
     }
+}
+
+// A free slot if there is one (it was used longest ago, at never), else the least recently used.
+TextTextureCache::Slot& TextTextureCache::SlotForNewText() {
     Slot& oldest = *std::min_element(slots.begin(), slots.end(),
                                      [](const Slot& a, const Slot& b) { return a.lastUsed < b.lastUsed; });
     Forget(oldest);

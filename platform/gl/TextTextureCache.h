@@ -43,7 +43,6 @@ public:
     bool HasFonts() const { return regular.Loaded() && bold.Loaded(); }
     // Null for empty text or when the text cannot be rendered.
     const Entry* Get(std::string_view text, int pixelSize, bool useBold);
-    std::size_t Size() const { return slots.size(); }
     // Before a frame's drawing.
     void BeginFrame();
     // The atlas's white texel, for quads of a plain colour to share the texts' batches; made
@@ -73,6 +72,7 @@ private:
     bool Reserve(int width, int height, UvRect& place, int& x, int& y);
     Slot& SlotForNewText();
     void Forget(Slot& slot);
+    void DeleteRetired();
     void EmptyAtlas();
 
     Engine::TrueTypeFont regular;
@@ -81,6 +81,8 @@ private:
     std::vector<uint8_t> rgba;
     std::vector<Slot> slots;
     uint64_t useClock = 0;
+    // Textures of evicted texts, deleted at the next frame's start.
+    std::vector<GLuint> retired;
     GLuint atlas = 0;
     int shelfX = 0;
     int shelfY = 0;
