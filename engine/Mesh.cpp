@@ -48,6 +48,7 @@ Mesh Mesh::Box(std::string meshName, Vec3 size) {
         mesh.AddTriangle(c[f[0]], c[f[2]], c[f[3]]);
     }
     mesh.ComputeBounds();
+    mesh.boxSize = size;
     return mesh;
 }
 

@@ -21,6 +21,9 @@ struct Mesh {
     Bounds localBounds;
     // An open surface, seen from both sides; closed meshes have their back faces culled.
     bool twoSided = false;
+    // Set by Box: its size, so a renderer may draw every box as one unit cube scaled by it, in
+    // one call; zero for any other mesh.
+    Vec3 boxSize;
 
     static Mesh Box(std::string name, Vec3 size);
     static Mesh Sphere(std::string name, float radius, int rings, int segments);

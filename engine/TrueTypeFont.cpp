@@ -467,6 +467,12 @@ bool TrueTypeFont::LoadFromBytes(std::vector<uint8_t> bytes, std::string_view na
                   fault);
         return false;
     }
+    // Room for the longest labels and the largest glyphs from the start.
+    constexpr std::size_t GlyphRoom = 256;
+    constexpr std::size_t GlyphPixelRoom = 256 * 256;
+    loaded->placed.reserve(GlyphRoom);
+    loaded->lines.reserve(8);
+    loaded->glyphPixels.reserve(GlyphPixelRoom);
     face = std::move(loaded);
     return true;
 }

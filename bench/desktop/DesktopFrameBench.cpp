@@ -19,6 +19,7 @@
 #include "flow/GameNames.h"
 #include "flow/GameStatics.h"
 #include "platform/sdl/DesktopApp.h"
+#include "player/PlayerController.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -55,9 +56,19 @@ Engine::Runtime::Settings BenchSettings(const Bench::TempDataFolder& folder) {
     return settings;
 }
 
-// The game in a real window, on the endless band; declared in the order they must go away.
+// What the measured frames show beside the filled track.
+enum class Sight : int {
+    Track = 0,
+    // The ball in magnet mode the whole time, its bar on the screen.
+    Magnet = 1,
+    // A level short enough for its finish wall to stand in view from the start.
+    Finish = 2,
+};
+
+// The game in a real window, on the filled band; declared in the order they must go away.
 struct DesktopGame {
-    explicit DesktopGame(const Desktop::LoopSettings& loop) : runtime(BenchSettings(folder)), app(runtime, controls, loop) {}
+    explicit DesktopGame(const Desktop::LoopSettings& loop, Sight shown = Sight::Track)
+        : sight(shown), runtime(BenchSettings(folder)), app(runtime, controls, loop) {}
 
     // Loads the game scene; without a window the benchmark is skipped and this says false.
     bool Start(benchmark::State& state) {
@@ -68,8 +79,21 @@ struct DesktopGame {
         RegisterGameScenes(runtime);
         GameStatics::ResetAll();
         runtime.LoadSceneNow(SceneNames::Gameplay);
-        GameManager::Instance()->levelsData = {Bench::FilledBand()};
+        LevelData band = Bench::FilledBand();
+        if (sight == Sight::Finish) {
+            band.MinPlatformNumber = FinishLevelPlatforms;
+            band.MaxPlatformNumber = FinishLevelPlatforms;
+        }
+        GameManager::Instance()->levelsData = {band};
         return PressPlay(state);
+    }
+
+    // Before each frame: keeps what the frames are meant to show.
+    void Keep() {
+        PlayerController* player = PlayerController::Instance();
+        if (sight == Sight::Magnet && player != nullptr && !player->IsOnMagnetMode()) {
+            player->EnableMagnetMode();
+        }
     }
 
     // Presses play by name as the runners do, once the start screen shows it.
@@ -95,6 +119,10 @@ struct DesktopGame {
     }
 
     static constexpr int MaxFramesToPlay = 600;
+    // About seven seconds of track at the band's speed: the wall is in view at once, and the
+    // warm-up and the measured frames end well before the ball reaches it.
+    static constexpr int FinishLevelPlatforms = 12;
+    Sight sight;
     size_t disarmed = 0;
 
     Bench::TempDataFolder folder;
@@ -108,13 +136,14 @@ void DesktopFrame(benchmark::State& state) {
     loop.windowWidth = static_cast<int>(state.range(0));
     loop.windowHeight = static_cast<int>(state.range(1));
     loop.fixedDeltaTime = FrameTime;
-    DesktopGame desktop(loop);
+    DesktopGame desktop(loop, static_cast<Sight>(state.range(2)));
     if (!desktop.Start(state)) {
         return;
     }
     Desktop::DesktopApp& app = desktop.app;
     // Warm up: every mesh uploaded and every text rendered once.
     for (int i = 0; i < 60; ++i) {
+        desktop.Keep();
         app.StepGame(FrameTime);
         app.Render();
         app.Present();
@@ -127,16 +156,20 @@ void DesktopFrame(benchmark::State& state) {
     double render = 0.0;
     double driver = 0.0;
     double drawCalls = 0.0;
+    int mostDrawCalls = 0;
     double cpu = 0.0;
     Bench::FrameAllocations renderAllocations;
     for (auto _ : state) {
         app.PumpEvents();
+        desktop.Keep();
         double cpuStart = ProcessCpuSeconds();
         Clock::time_point start = Clock::now();
         app.StepGame(FrameTime);
         Clock::time_point stepped = Clock::now();
         renderAllocations.Begin();
+        Bench::AllocationCounter::ArmTrace(true);
         app.Render();
+        Bench::AllocationCounter::ArmTrace(false);
         renderAllocations.End();
         Clock::time_point submitted = Clock::now();
         app.FinishGpu();
@@ -150,12 +183,14 @@ void DesktopFrame(benchmark::State& state) {
         render += Seconds(stepped, submitted);
         driver += Seconds(submitted, finished);
         drawCalls += app.LastDrawCalls();
+        mostDrawCalls = std::max(mostDrawCalls, app.LastDrawCalls());
     }
     auto perFrame = [&](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };
     state.counters["game_s"] = perFrame(game);
     state.counters["render_s"] = perFrame(render);
     state.counters["gl_finish_s"] = perFrame(driver);
     state.counters["draw_calls"] = perFrame(drawCalls);
+    state.counters["most_draw_calls"] = mostDrawCalls;
     state.counters["frame_cpu_s"] = perFrame(cpu);
     state.counters["render_allocs"] = renderAllocations.PerFrame();
 }
@@ -296,7 +331,18 @@ BENCHMARK(DesktopPacedPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 BENCHMARK(DesktopDeathScreenshot)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-BENCHMARK(DesktopFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Window width, height and Sight. The finish's level is short, so its frames are counted.
+BENCHMARK(DesktopFrame)
+    ->ArgsProduct({{540}, {960}, {0, 1}})
+    ->ArgsProduct({{1080}, {1920}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(DesktopFrame)
+    ->Args({540, 960, 2})
+    ->Args({1080, 1920, 2})
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

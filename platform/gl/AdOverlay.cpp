@@ -145,7 +145,7 @@ void AdOverlay::DrawLabel(GlQuadRenderer& quads, TextTextureCache& texts, const 
     float width = static_cast<float>(entry->width) / pixelScale;
     float height = static_cast<float>(entry->height) / pixelScale;
     quads.Draw(AreaRect(centreX - width * 0.5f, centreY - height * 0.5f, width, height, areaHeight), color,
-               entry->texture);
+               entry->texture, entry->uv);
 }
 
 void AdOverlay::SetPixelScale(float pixelsPerVirtualPixel) {

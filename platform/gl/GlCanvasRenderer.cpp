@@ -135,17 +135,18 @@ void GlCanvasRenderer::DrawText(const Engine::UIText& text, const Engine::UIRect
         x = rect.x + rect.width - width;
     }
     float y = rect.y + (rect.height - height) * 0.5f;
-    quads.Draw(RectTransform(x, y, width, height), Dim(text.color, dimmed), entry->texture);
+    quads.Draw(RectTransform(x, y, width, height), Dim(text.color, dimmed), entry->texture, entry->uv);
 }
 
 void GlCanvasRenderer::DrawRawImage(const Engine::UIRawImage& image, const Engine::UIRect::Rect& rect, bool dimmed) {
-    GLuint texture = TextureFor(image);
+    UvRect uv;
+    GLuint texture = TextureFor(image, uv);
     if (texture != 0) {
-        quads.Draw(RectTransform(rect.x, rect.y, rect.width, rect.height), Dim(image.color, dimmed), texture);
+        quads.Draw(RectTransform(rect.x, rect.y, rect.width, rect.height), Dim(image.color, dimmed), texture, uv);
     }
 }
 
-GLuint GlCanvasRenderer::TextureFor(const Engine::UIRawImage& image) {
+GLuint GlCanvasRenderer::TextureFor(const Engine::UIRawImage& image, UvRect& uv) {
     const Engine::Texture* source = image.texture.get();
     if (source == nullptr || source->Empty()) {
         return 0;
@@ -153,15 +154,30 @@ GLuint GlCanvasRenderer::TextureFor(const Engine::UIRawImage& image) {
     auto found = std::find_if(rawTextures.begin(), rawTextures.end(),
                               [&](const RawTexture& raw) { return raw.widget == &image; });
     if (found == rawTextures.end()) {
-        found = rawTextures.insert(rawTextures.end(), RawTexture{&image, nullptr, 0, 0, 0});
-        glGenTextures(1, &found->texture);
+        RawTexture raw;
+        raw.widget = &image;
+        found = rawTextures.insert(rawTextures.end(), raw);
     }
     found->usedInFrame = frame;
-    if (found->source == source && found->revision == image.revision) {
-        return found->texture;
+    bool placed = !found->inAtlas || found->atlasGeneration == texts.Generation();
+    if (found->source == source && found->revision == image.revision && placed) {
+        uv = found->uv;
+        return found->inAtlas ? texts.Atlas() : found->texture;
     }
     found->source = source;
     found->revision = image.revision;
+    // In the atlas the picture shares the texts' batch.
+    found->inAtlas = texts.PlaceImage(source->width, source->height, source->rgba.data(), found->uv);
+    if (found->inAtlas) {
+        found->atlasGeneration = texts.Generation();
+        uv = found->uv;
+        return texts.Atlas();
+    }
+    found->uv = {};
+    uv = found->uv;
+    if (found->texture == 0) {
+        glGenTextures(1, &found->texture);
+    }
     glBindTexture(GL_TEXTURE_2D, found->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source->width, source->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/UIRect.h"
 #include "platform/gl/GlApi.h"
+#include "platform/gl/GlQuadRenderer.h"
 
 namespace Engine {
 class Component;
@@ -19,7 +20,6 @@ struct Texture;
 
 namespace Gl {
 
-class GlQuadRenderer;
 class TextTextureCache;
 
 // The UI canvas over the world: the registry's widgets in creation order, each in its
@@ -46,13 +46,18 @@ private:
         unsigned revision = 0;
         GLuint texture = 0;
         uint64_t usedInFrame = 0;
+        // Small pictures lie in the texts' atlas, as long as its generation lasts.
+        bool inAtlas = false;
+        uint64_t atlasGeneration = 0;
+        UvRect uv;
     };
 
     void DrawWidget(const Engine::Component& widget, const Engine::UIRect::Rect& rect);
     void DrawImage(const Engine::UIImage& image, const Engine::UIRect::Rect& rect, bool dimmed);
     void DrawText(const Engine::UIText& text, const Engine::UIRect::Rect& rect, bool dimmed);
     void DrawRawImage(const Engine::UIRawImage& image, const Engine::UIRect::Rect& rect, bool dimmed);
-    GLuint TextureFor(const Engine::UIRawImage& image);
+    // The texture and the area of it that shows the image; texture 0 when there is none.
+    GLuint TextureFor(const Engine::UIRawImage& image, UvRect& uv);
     void DropUnusedTextures();
     Engine::Mat4 RectTransform(float x, float y, float width, float height) const;
     static bool UnderDisabledButton(const Engine::GameObject& object);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
+#include <cstdint>
 
 namespace Gl {
 
@@ -11,42 +11,26 @@ constexpr const char* VertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSlot;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vSlot = int(floor(aSlot + 0.5));
     gl_Position = aPosition;
 }
 )";
 
-// A sampler array takes only constant indices here, hence the chain; level 0 is all there is.
+// Level 0 is all there is.
 constexpr const char* FragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
-flat in int vSlot;
-uniform sampler2D uTextures[8];
+uniform sampler2D uTexture;
 out vec4 fragColor;
-vec4 Texel() {
-    if (vSlot == 0) return textureLod(uTextures[0], vUv, 0.0);
-    if (vSlot == 1) return textureLod(uTextures[1], vUv, 0.0);
-    if (vSlot == 2) return textureLod(uTextures[2], vUv, 0.0);
-    if (vSlot == 3) return textureLod(uTextures[3], vUv, 0.0);
-    if (vSlot == 4) return textureLod(uTextures[4], vUv, 0.0);
-    if (vSlot == 5) return textureLod(uTextures[5], vUv, 0.0);
-    if (vSlot == 6) return textureLod(uTextures[6], vUv, 0.0);
-    if (vSlot == 7) return textureLod(uTextures[7], vUv, 0.0);
-    return vec4(1.0);
-}
 void main() {
-    fragColor = vColor * Texel();
+    fragColor = vColor * textureLod(uTexture, vUv, 0.0);
 }
 )";
 
-constexpr float PlainSlot = -1.0f;
 constexpr int CornersPerQuad = 6;
 constexpr float Corners[CornersPerQuad][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
 constexpr size_t ReservedQuads = 512;
@@ -64,69 +48,65 @@ GlQuadRenderer::GlQuadRenderer() : program(VertexShader, FragmentShader) {
     attribute(0, 4, offsetof(Vertex, position));
     attribute(1, 2, offsetof(Vertex, uv));
     attribute(2, 4, offsetof(Vertex, color));
-    attribute(3, 1, offsetof(Vertex, slot));
     glBindVertexArray(0);
     vertices.reserve(ReservedQuads * CornersPerQuad);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &ownWhite);
+    glBindTexture(GL_TEXTURE_2D, ownWhite);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    plainTexture = ownWhite;
     if (program.Valid()) {
         glUseProgram(program.Id());
-        for (int unit = 0; unit < TexturesPerCall; ++unit) {
-            glUniform1i(program.Uniform(("uTextures[" + std::to_string(unit) + "]").c_str()), unit);
-        }
+        glUniform1i(program.Uniform("uTexture"), 0);
     }
 }
 
 GlQuadRenderer::~GlQuadRenderer() {
+    glDeleteTextures(1, &ownWhite);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteVertexArrays(1, &vertexArray);
 }
 
-void GlQuadRenderer::Begin() {
-    vertices.clear();
-    textureCount = 0;
+void GlQuadRenderer::SetPlainTexel(GLuint texture, float u, float v) {
+    Flush();
+    plainTexture = texture != 0 ? texture : ownWhite;
+    plainU = texture != 0 ? u : 0.5f;
+    plainV = texture != 0 ? v : 0.5f;
 }
 
-float GlQuadRenderer::SlotFor(GLuint texture) {
+void GlQuadRenderer::Begin() { vertices.clear(); }
+
+void GlQuadRenderer::Draw(const Engine::Mat4& transform, Engine::Rgba color, GLuint texture, const UvRect& area) {
+    UvRect uv = area;
     if (texture == 0) {
-        return PlainSlot;
+        texture = plainTexture;
+        uv = {plainU, plainV, plainU, plainV};
     }
-    auto used = textures.begin() + textureCount;
-    auto found = std::find(textures.begin(), used, texture);
-    if (found != used) {
-        return static_cast<float>(found - textures.begin());
-    }
-    if (textureCount == TexturesPerCall) {
+    if (texture != batchTexture) {
         Flush();
+        batchTexture = texture;
     }
-    textures[static_cast<size_t>(textureCount)] = texture;
-    return static_cast<float>(textureCount++);
-}
-
-void GlQuadRenderer::Draw(const Engine::Mat4& transform, Engine::Rgba color, GLuint texture) {
-    float slot = SlotFor(texture);
     const float* m = transform.m;
     for (const auto& corner : Corners) {
         float x = corner[0];
         float y = corner[1];
         Vertex vertex{{m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13], m[2] * x + m[6] * y + m[14],
                        m[3] * x + m[7] * y + m[15]},
-                      {x, 1.0f - y},
-                      {color.r, color.g, color.b, color.a},
-                      slot};
+                      {uv.u0 + (uv.u1 - uv.u0) * x, uv.v0 + (uv.v1 - uv.v0) * (1.0f - y)},
+                      {color.r, color.g, color.b, color.a}};
         vertices.push_back(vertex);
     }
 }
 
 void GlQuadRenderer::Flush() {
     if (vertices.empty()) {
-        textureCount = 0;
         return;
     }
     glUseProgram(program.Id());
-    for (int unit = 0; unit < textureCount; ++unit) {
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(unit)]);
-    }
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex));
@@ -138,7 +118,6 @@ void GlQuadRenderer::Flush() {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     ++drawCalls;
     vertices.clear();
-    textureCount = 0;
 }
 
 }  // namespace Gl

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "engine/Math.h"
@@ -9,23 +8,34 @@
 
 namespace Gl {
 
-// Draws the unit square [0,1]^2 through a transform, in a colour, optionally textured with a
+// A rectangle of a texture in its coordinates, top-down (v 0 is the top row).
+struct UvRect {
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float u1 = 1.0f;
+    float v1 = 1.0f;
+};
+
+// Draws the unit square [0,1]^2 through a transform, in a colour, textured with an area of a
 // top-down RGBA texture (which is why v is flipped). For the canvas and for world text. Quads
-// are batched: they go out in one call when the batch is flushed, or when a quad needs a
-// texture beyond the ones a call can bind, in the order they were given.
+// are batched: they go out in one call when the batch is flushed, or when a quad needs another
+// texture than the batch's, in the order they were given. A pixel samples one texture once:
+// on a software rasterizer a choice between several costs every one of them, so the texts
+// share an atlas and the plain quads take a white texel of it.
 class GlQuadRenderer {
 public:
-    static constexpr int TexturesPerCall = 8;
-
     GlQuadRenderer();
     ~GlQuadRenderer();
     GlQuadRenderer(const GlQuadRenderer&) = delete;
     GlQuadRenderer& operator=(const GlQuadRenderer&) = delete;
 
     bool Valid() const { return program.Valid(); }
+    // Where plain quads take their white: a white texel of a texture the texts use, so they
+    // share its batches. Until then, a texture of the renderer's own.
+    void SetPlainTexel(GLuint texture, float u, float v);
     void Begin();
     // texture 0 draws the plain colour.
-    void Draw(const Engine::Mat4& transform, Engine::Rgba color, GLuint texture);
+    void Draw(const Engine::Mat4& transform, Engine::Rgba color, GLuint texture, const UvRect& area = {});
     // Sends what is batched; call before changing the GL state the quads are drawn with.
     void Flush();
     int DrawCalls() const { return drawCalls; }
@@ -36,18 +46,18 @@ private:
         float position[4];
         float uv[2];
         float color[4];
-        float slot;
     };
-
-    float SlotFor(GLuint texture);
 
     GlProgram program;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLsizeiptr vertexCapacity = 0;
     std::vector<Vertex> vertices;
-    std::array<GLuint, TexturesPerCall> textures{};
-    int textureCount = 0;
+    GLuint ownWhite = 0;
+    GLuint plainTexture = 0;
+    float plainU = 0.5f;
+    float plainV = 0.5f;
+    GLuint batchTexture = 0;
     int drawCalls = 0;
 };
 

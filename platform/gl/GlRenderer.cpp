@@ -16,7 +16,9 @@ GlRenderer::GlRenderer()
     : quads(std::make_unique<GlQuadRenderer>()),
       texts(std::make_unique<TextTextureCache>()),
       world(std::make_unique<GlWorldRenderer>(*quads, *texts)),
-      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {}
+      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {
+    quads->SetPlainTexel(texts->Atlas(), texts->WhiteU(), texts->WhiteV());
+}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -35,6 +37,7 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
                         LetterboxMapping::Strip bannerStrip) {
     quads->ResetCounters();
     world->ResetCounters();
+    texts->BeginFrame();
     LetterboxMapping mapping(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight),
                              static_cast<float>(runtime.ScreenWidth()), static_cast<float>(runtime.ScreenHeight()),
                              bannerStrip);
@@ -43,22 +46,33 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
     stripViewport = hasStrip ? mapping.StripViewport() : LetterboxMapping::PixelViewport{0, 0, 0, 0};
     window = {0, 0, drawableWidth, drawableHeight};
 
+    const Engine::Camera* camera = runtime.MainCamera();
+    bool showsWorld = camera != nullptr && camera->IsActive();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (showsWorld && world->Economy()) {
+        // The economical sky paints every pixel and lays the depth: the old contents need
+        // neither a clear nor, on a tiled GPU, a load.
+        constexpr GLenum Everything[] = {GL_COLOR, GL_DEPTH, GL_STENCIL};
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, Everything);
+    } else {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_SCISSOR_TEST);
     SetArea(viewport);
     glDisable(GL_CULL_FACE);
 
-    const Engine::Camera* camera = runtime.MainCamera();
-    if (camera != nullptr && camera->IsActive()) {
-        if (viewport.width < drawableWidth || viewport.height < drawableHeight) {
-            DrawBackdrop(*camera);
+    if (showsWorld) {
+        bool bars = viewport.width < drawableWidth || viewport.height < drawableHeight;
+        GlWorldRenderer::Sky sky = SkyFor(*camera, bars);
+        // The economical world fills the bars with its own sky, behind it, in the same call.
+        if (bars && !world->Economy()) {
+            DrawBackdrop(sky);
             SetArea(viewport);
         }
         float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
-        world->Draw(runtime, *camera, aspect);
+        world->Draw(runtime, *camera, aspect, sky);
     }
     pixelsPerVirtualPixel = static_cast<float>(viewport.height) / static_cast<float>(runtime.ScreenHeight());
     canvas->Draw(runtime, pixelsPerVirtualPixel);
@@ -70,27 +84,39 @@ void GlRenderer::Render(Engine::Runtime& runtime, int drawableWidth, int drawabl
 
 // The bars beside the picture: the sky over the whole window, fading at the foot into a
 // shade of the ground, with nothing of the game in them.
-void GlRenderer::DrawBackdrop(const Engine::Camera& camera) {
-    SetArea(window);
-    world->DrawSky(camera.backgroundTop, camera.backgroundBottom, false);
-    if (camera.backdropGround == nullptr) {
-        return;
+GlWorldRenderer::Sky GlRenderer::SkyFor(const Engine::Camera& camera, bool bars) const {
+    GlWorldRenderer::Sky sky;
+    sky.top = camera.backgroundTop;
+    sky.bottom = camera.backgroundBottom;
+    sky.game = viewport;
+    sky.window = bars ? window : viewport;
+    if (!bars || camera.backdropGround == nullptr) {
+        return sky;
     }
     constexpr float FootShare = 0.45f;
     constexpr float Shade = 0.8f;
     Engine::Rgba ground = camera.backdropGround->color;
-    Engine::Rgba bottom{ground.r * Shade, ground.g * Shade, ground.b * Shade, 1.0f};
+    sky.footBottom = {ground.r * Shade, ground.g * Shade, ground.b * Shade, 1.0f};
     // The sky's gradient reaches half way from its bottom to its top colour at its area's top:
     // the foot's top colour is set so it meets the sky there without a seam.
     float skyShare = FootShare * 0.5f;
     auto meet = [&](float bottomSky, float topSky, float foot) {
         return 2.0f * Engine::Math::Lerp(bottomSky, topSky, skyShare) - foot;
     };
-    Engine::Rgba top{meet(camera.backgroundBottom.r, camera.backgroundTop.r, bottom.r),
-                     meet(camera.backgroundBottom.g, camera.backgroundTop.g, bottom.g),
-                     meet(camera.backgroundBottom.b, camera.backgroundTop.b, bottom.b), 1.0f};
-    SetArea({window.x, window.y, window.width, static_cast<int>(static_cast<float>(window.height) * FootShare)});
-    world->DrawSky(top, bottom, false);
+    sky.footTop = {meet(sky.bottom.r, sky.top.r, sky.footBottom.r), meet(sky.bottom.g, sky.top.g, sky.footBottom.g),
+                   meet(sky.bottom.b, sky.top.b, sky.footBottom.b), 1.0f};
+    sky.footHeight = static_cast<int>(static_cast<float>(window.height) * FootShare);
+    return sky;
+}
+
+// The plain way's bars: the window's sky, then the foot over it.
+void GlRenderer::DrawBackdrop(const GlWorldRenderer::Sky& sky) {
+    SetArea(window);
+    world->DrawSky(sky.top, sky.bottom);
+    if (sky.footHeight > 0) {
+        SetArea({window.x, window.y, window.width, sky.footHeight});
+        world->DrawSky(sky.footTop, sky.footBottom);
+    }
 }
 
 void GlRenderer::RenderOverlay(double realSeconds) {

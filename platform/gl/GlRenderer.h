@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/gl/GlWorldRenderer.h"
 #include "platform/gl/LetterboxMapping.h"
 
 namespace Engine {
@@ -13,7 +14,6 @@ namespace Gl {
 
 class GlQuadRenderer;
 class TextTextureCache;
-class GlWorldRenderer;
 class GlCanvasRenderer;
 class AdOverlay;
 
@@ -45,7 +45,8 @@ public:
     const LetterboxMapping::PixelViewport& LastViewport() const { return viewport; }
 
 private:
-    void DrawBackdrop(const Engine::Camera& camera);
+    GlWorldRenderer::Sky SkyFor(const Engine::Camera& camera, bool bars) const;
+    void DrawBackdrop(const GlWorldRenderer::Sky& sky);
 
     std::unique_ptr<GlQuadRenderer> quads;
     std::unique_ptr<TextTextureCache> texts;

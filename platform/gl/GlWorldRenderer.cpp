@@ -126,6 +126,11 @@ constexpr GLuint NormalLocation = 7;
 void SetMatrix(GLint location, const Engine::Mat4& matrix) { glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m); }
 
 float ViewDepth(const Engine::Mat4& view, Engine::Vec3 point) { return -view.TransformPoint(point).z; }
+
+// A box as Mesh::Box made it, with no painted faces: the unit cube scaled draws it alike.
+bool IsPlainBox(const Engine::Mesh& mesh) {
+    return mesh.boxSize != Engine::Vec3{} && mesh.colors.empty() && !mesh.twoSided;
+}
 }  // namespace
 
 GlWorldRenderer::GlWorldRenderer(GlQuadRenderer& quadRenderer, TextTextureCache& textCache)
@@ -134,7 +139,7 @@ GlWorldRenderer::GlWorldRenderer(GlQuadRenderer& quadRenderer, TextTextureCache&
       meshProgram(MeshVertexShader, MeshFragmentShader),
       litProgram(LitVertexShader, LitFragmentShader),
       skyProgram(SkyVertexShader, SkyFragmentShader),
-      particleCube(Engine::Mesh::Box("particle", Engine::Vec3::One())) {
+      unitCube(Engine::Mesh::Box("unit-cube", Engine::Vec3::One())) {
     glGenVertexArrays(1, &skyVertexArray);
     glGenBuffers(1, &instanceBuffer);
     items.reserve(4096);
@@ -183,14 +188,8 @@ bool GlWorldRenderer::Frustum::Sees(const Engine::Bounds& bounds) const {
     return true;
 }
 
-void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behindWorld) {
-    if (behindWorld) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
+void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom) {
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram.Id());
@@ -199,8 +198,6 @@ void GlWorldRenderer::DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behind
     glBindVertexArray(skyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls;
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
 }
 
 const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh) {
@@ -257,15 +254,17 @@ void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view
         if (mesh == nullptr || material == nullptr || mesh->indices.empty()) {
             continue;
         }
-        float depth = 0.0f;
-        if (economy) {
-            const Engine::Bounds& bounds = renderer->WorldBounds();
-            if (!frustum.Sees(bounds)) {
-                continue;
-            }
-            depth = ViewDepth(view, bounds.center);
+        const Engine::Bounds& bounds = renderer->WorldBounds();
+        if (economy && !frustum.Sees(bounds)) {
+            continue;
         }
-        items.push_back({mesh, material->color.a < 0.999f, depth, renderer->Owner().WorldMatrix(), material->color});
+        Engine::Mat4 model = renderer->Owner().WorldMatrix();
+        // Every box, whatever its size, is the one unit cube scaled: one call for them all.
+        if (IsPlainBox(*mesh)) {
+            model = model * Engine::Mat4::Scaling(mesh->boxSize);
+            mesh = &unitCube;
+        }
+        items.push_back({mesh, material->color.a < 0.999f, ViewDepth(view, bounds.center), model, material->color});
     }
     CollectParticles(runtime, view, frustum);
     SortItems();
@@ -282,22 +281,19 @@ void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime, const Engine::M
             if (!effect->ParticleAt(i, position, size) || size <= 0.0f) {
                 continue;
             }
-            float depth = 0.0f;
-            if (economy) {
-                if (!frustum.Sees({position, Engine::Vec3::One() * size})) {
-                    continue;
-                }
-                depth = ViewDepth(view, position);
+            if (economy && !frustum.Sees({position, Engine::Vec3::One() * size})) {
+                continue;
             }
             Engine::Mat4 model = Engine::Mat4::Translation(position) * Engine::Mat4::Scaling(Engine::Vec3::One() * size);
-            items.push_back({&particleCube, effect->color.a < 0.999f, depth, model, effect->color});
+            items.push_back({&unitCube, effect->color.a < 0.999f, ViewDepth(view, position), model, effect->color});
         }
     }
 }
 
 void GlWorldRenderer::SortItems() {
     // Opaque first, then the see-through ones; each kind grouped by mesh, the opaque instances
-    // of a mesh nearest first.
+    // of a mesh nearest first, the see-through ones farthest first, so the nearer shows over
+    // what is behind it.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.transparent != b.transparent) {
             return !a.transparent;
@@ -305,7 +301,7 @@ void GlWorldRenderer::SortItems() {
         if (a.mesh != b.mesh) {
             return std::less<const Engine::Mesh*>{}(a.mesh, b.mesh);
         }
-        return !a.transparent && a.depth < b.depth;
+        return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });
     firstTransparent = static_cast<size_t>(
         std::find_if(items.begin(), items.end(), [](const Item& item) { return item.transparent; }) - items.begin());
@@ -329,11 +325,14 @@ void GlWorldRenderer::SortItems() {
     }
 }
 
-void GlWorldRenderer::Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect) {
+void GlWorldRenderer::Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect, const Sky& sky) {
     Engine::Mat4 view = camera.ViewMatrix();
     Collect(runtime, view, Frustum::Of(camera.ProjectionMatrix(aspect) * view));
-    if (!economy) {
-        DrawSky(camera.backgroundTop, camera.backgroundBottom, false);
+    if (economy) {
+        windowSky.Draw(sky);
+        ++drawCalls;
+    } else {
+        DrawSky(camera.backgroundTop, camera.backgroundBottom);
     }
     DrawItems(camera, aspect);
     DrawTexts(runtime, camera, aspect);
@@ -366,20 +365,17 @@ void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
     Engine::Mat4 view = camera.ViewMatrix();
     Engine::Vec3 light = view.TransformVector(TowardsLight.Normalized()).Normalized();
     const GlProgram& program = economy ? litProgram : meshProgram;
-    auto useMeshProgram = [&] {
-        glUseProgram(program.Id());
-        SetMatrix(program.Uniform("uView"), view);
-        SetMatrix(program.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
-        glUniform3f(program.Uniform("uLight"), light.x, light.y, light.z);
-        Engine::Rgba fog = camera.backgroundBottom;
-        glUniform3f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b);
-        glUniform2f(program.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
-        // Meshes without painted faces read this constant in place of the disabled array, and
-        // a mesh without normals is lit from above.
-        glVertexAttrib4f(VertexColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
-        glVertexAttrib4f(NormalLocation, 0.0f, 1.0f, 0.0f, 0.0f);
-    };
-    useMeshProgram();
+    glUseProgram(program.Id());
+    SetMatrix(program.Uniform("uView"), view);
+    SetMatrix(program.Uniform("uProjection"), camera.ProjectionMatrix(aspect));
+    glUniform3f(program.Uniform("uLight"), light.x, light.y, light.z);
+    Engine::Rgba fog = camera.backgroundBottom;
+    glUniform3f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b);
+    glUniform2f(program.Uniform("uFog"), FogStart, std::min(FogEnd, camera.farPlane));
+    // Meshes without painted faces read this constant in place of the disabled array, and
+    // a mesh without normals is lit from above.
+    glVertexAttrib4f(VertexColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(NormalLocation, 0.0f, 1.0f, 0.0f, 0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -387,11 +383,6 @@ void GlWorldRenderer::DrawItems(const Engine::Camera& camera, float aspect) {
         std::find_if(batches.begin(), batches.end(), [this](const Batch& batch) { return batch.begin >= firstTransparent; }) -
         batches.begin());
     DrawBatches(0, firstTransparentBatch);
-    if (economy) {
-        DrawSky(camera.backgroundTop, camera.backgroundBottom, true);
-        useMeshProgram();
-        glEnable(GL_DEPTH_TEST);
-    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -460,7 +451,7 @@ void GlWorldRenderer::DrawTexts(Engine::Runtime& runtime, const Engine::Camera& 
         float columns[16] = {across.x, across.y, across.z, 0, upward.x, upward.y, upward.z, 0,
                              0,        0,        1,        0, corner.x, corner.y, corner.z, 1};
         std::copy(std::begin(columns), std::end(columns), model.m);
-        quads.Draw(viewProjection * model, text->color, entry->texture);
+        quads.Draw(viewProjection * model, text->color, entry->texture, entry->uv);
     }
     quads.Flush();
     glDepthMask(GL_TRUE);

@@ -7,6 +7,7 @@
 #include "engine/Mesh.h"
 #include "platform/gl/GlApi.h"
 #include "platform/gl/GlProgram.h"
+#include "platform/gl/GlWindowSky.h"
 
 namespace Engine {
 class Camera;
@@ -21,9 +22,12 @@ class TextTextureCache;
 // The 3D part of a frame: the sky gradient, the meshes lit and flat-shaded with their
 // materials' colours (times the faces' own, where a mesh paints them) and faded into distance
 // fog, the particles as small cubes, and world text facing the camera. Meshes are uploaded once
-// and drawn instanced, one call per mesh. With economy on (the default) what lies outside the
+// and drawn instanced, one call per mesh; every box (the ground, the obstacles, the seams, the
+// trail, the magnets, the finish wall, the particles) is one unit cube scaled, so all the
+// opaque boxes go in one call and all the see-through ones in another. With economy on (the default) what lies outside the
 // view is left out, back faces of closed opaque meshes are culled, the opaque meshes go front to back
-// and the sky after them, only where nothing opaque was drawn, so few pixels are shaded twice,
+// and the sky after them, only where nothing opaque was drawn (with the letter-box bars in the
+// same call), so few pixels are shaded twice,
 // and the light and the fog are worked out per vertex from the faces' normals, so a pixel costs
 // next to nothing; off,
 // every object is drawn two-sided over a sky drawn first and lit per pixel from the screen-space
@@ -33,20 +37,26 @@ public:
     static constexpr float FogStart = 35.0f;
     static constexpr float FogEnd = 120.0f;
 
+    using Sky = GlWindowSky::Sky;
+
     GlWorldRenderer(GlQuadRenderer& quads, TextTextureCache& texts);
     ~GlWorldRenderer();
     GlWorldRenderer(const GlWorldRenderer&) = delete;
     GlWorldRenderer& operator=(const GlWorldRenderer&) = delete;
 
-    bool Valid() const { return meshProgram.Valid() && litProgram.Valid() && skyProgram.Valid(); }
+    bool Valid() const {
+        return meshProgram.Valid() && litProgram.Valid() && skyProgram.Valid() && windowSky.Valid();
+    }
     void SetEconomy(bool on) { economy = on; }
-    // The sky and the world.
-    void Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect);
+    bool Economy() const { return economy; }
+    // The sky and the world in the game's viewport; with economy on, the sky also fills the
+    // bars (the caller draws them first otherwise).
+    void Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect, const Sky& sky);
     int DrawCalls() const { return drawCalls; }
     void ResetCounters() { drawCalls = 0; }
-    // The gradient over the current viewport; behind the world, only where nothing opaque was
-    // drawn, else over everything (the letter-box bars).
-    void DrawSky(Engine::Rgba top, Engine::Rgba bottom, bool behindWorld);
+    // The gradient over the whole current viewport, under what follows: the plain way's sky
+    // and its bars.
+    void DrawSky(Engine::Rgba top, Engine::Rgba bottom);
 
 private:
     struct GpuMesh {
@@ -98,6 +108,7 @@ private:
     GlProgram meshProgram;
     GlProgram litProgram;
     GlProgram skyProgram;
+    GlWindowSky windowSky;
     GLuint skyVertexArray = 0;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
@@ -107,7 +118,8 @@ private:
     size_t firstTransparent = 0;
     bool economy = true;
     std::vector<Instance> instances;
-    Engine::Mesh particleCube;
+    // The particles and every plain box.
+    Engine::Mesh unitCube;
     int drawCalls = 0;
 };
 
