@@ -67,7 +67,7 @@ void WriteGame(JsonWriter& json) {
 // finger could press them now.
 void WriteButtons(JsonWriter& json) {
     json.Key("buttons").BeginObject();
-    for (const char* name : {"playBtn", "dailyRewardBtn", "restartBtn", "SkipButton"}) {
+    for (const char* name : {"playBtn", "dailyRewardBtn", "restartBtn", "SkipButton", "shareBtn", "PostButton"}) {
         const Engine::UIButton* button = ScreenButtons::Find(name);
         const Engine::UIRect* rect = button != nullptr ? button->Owner().GetComponent<Engine::UIRect>() : nullptr;
         if (rect == nullptr) {
@@ -112,6 +112,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rollway_query(void* appPointer) {
     json.Key("lastFrameCpuMs").Number(timings.lastFrameCpuMs);
     json.Key("longestFrameMs").Number(timings.longestFrameMs);
     json.Key("longestFrameCpuMs").Number(timings.longestFrameCpuMs);
+    json.Key("longestFrameOwnCpuMs").Number(timings.longestFrameOwnCpuMs);
+    json.Key("longestReadWaitMs").Number(timings.longestReadWaitMs);
     json.Key("cpuMsTotal").Number(timings.cpuMsTotal);
     json.EndObject();
     answer = json.Finish();

@@ -212,6 +212,38 @@ TEST_F(GameFlowTest, TheGameOverPanelFinishesAShotStillBeingWrittenBeforeItReads
     EXPECT_EQ(texture->height, 6);
 }
 
+// Holds the shot's pixels as a GPU backend does and writes the file only when told to.
+class HoldingCapture final : public Engine::ScreenCapture {
+public:
+    void CaptureToFile(const std::string& pngPath) override {
+        path = pngPath;
+        pixels = std::make_shared<Engine::Texture>();
+        pixels->width = 4;
+        pixels->height = 2;
+        pixels->rgba.assign(4 * 2 * 4, 90);
+    }
+    void FinishWrites() override { ++finishes; }
+    std::shared_ptr<const Engine::Texture> HeldPixels(const std::string& pngPath) override {
+        return pngPath == path ? pixels : nullptr;
+    }
+
+    std::string path;
+    std::shared_ptr<Engine::Texture> pixels;
+    int finishes = 0;
+};
+
+TEST_F(GameFlowTest, TheGameOverPanelShowsTheHeldPixelsOfTheShotWithoutWaitingForItsFile) {
+    Load();
+    auto capture = std::make_unique<HoldingCapture>();
+    HoldingCapture& holding = *capture;
+    Runtime().Platform().screenCapture.Replace(std::move(capture));
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    auto texture = Manager().LoadedScrenshot();
+    EXPECT_EQ(texture, holding.pixels);
+    EXPECT_EQ(holding.finishes, 0);
+    EXPECT_FALSE(std::filesystem::exists(holding.path));
+}
+
 // When the game could not write its own shot (a read-only or full data folder), whatever lies
 // under the name is read: a device, a FIFO or a huge file used to take gigabytes or hang.
 TEST_F(GameFlowTest, ARefusedScreenshotFileIsTreatedAsAMissingOne) {

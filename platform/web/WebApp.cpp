@@ -41,7 +41,8 @@ WebApp::WebApp(Engine::Runtime& gameRuntime, PageControls& pageControls, const c
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = false;
-    attributes.antialias = true;
+    // As the desktop: no multisampling, which also makes the context quicker to create.
+    attributes.antialias = false;
     context = emscripten_webgl_create_context(canvas.c_str(), &attributes);
     if (context <= 0) {
         error = "this browser gives no WebGL2 context";
@@ -228,6 +229,7 @@ void WebApp::Frame() {
         timings.longestFrameMs = std::max(timings.longestFrameMs, sinceLast);
     }
     lastFrameStartMs = start;
+    capture->StartFrame();
     adOverlay->Tick(Engine::Time::RealTime());
     runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
     runtime.RunFrame(static_cast<float>(delta));
@@ -246,6 +248,8 @@ void WebApp::Frame() {
         timings.firstFrameMs = end;
     } else {
         timings.longestFrameCpuMs = std::max(timings.longestFrameCpuMs, end - start);
+        timings.longestFrameOwnCpuMs = std::max(timings.longestFrameOwnCpuMs, end - start - capture->ReadWaitMs());
+        timings.longestReadWaitMs = std::max(timings.longestReadWaitMs, capture->ReadWaitMs());
     }
     timings.lastFrameCpuMs = end - start;
     timings.cpuMsTotal += end - start;

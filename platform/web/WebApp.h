@@ -38,6 +38,10 @@ public:
         double lastFrameCpuMs = 0.0;
         double longestFrameMs = 0.0;  // the longest time between two frames after the first
         double longestFrameCpuMs = 0.0;
+        // The same less the time a frame waited for the browser's GPU process to hand over the
+        // pixels of a screenshot: the game's own work.
+        double longestFrameOwnCpuMs = 0.0;
+        double longestReadWaitMs = 0.0;
         double cpuMsTotal = 0.0;
     };
 

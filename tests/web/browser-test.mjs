@@ -1,6 +1,8 @@
 // The game's page in Debian's Chromium, headless with software WebGL2, driven as a player would:
 // the page loads, a touch on PLAY starts a run, a swipe changes lane, the ball dies, the
-// game-over panel shows the death screenshot, and a reload keeps the coins and the checkpoint.
+// game-over panel shows the death screenshot, Share hands the text and the shot to the Web Share
+// API (or, without it, to the clipboard and a download), Post opens a new tab, and a reload
+// keeps the coins and the checkpoint.
 // Each step leaves a screenshot in OUT_DIR with a pixel fact checked, and figures.json holds
 // the timings. Never downloads a browser: ROLLWAY_CHROMIUM or the chromium on PATH.
 //   node browser-test.mjs PAGE_DIR OUT_DIR
@@ -118,6 +120,46 @@ async function tapButton(page, client, state, name) {
   await touch(client, "touchEnd", []);
 }
 
+// The shot handed over is the game's own picture: a PNG of the canvas's game area, drawn.
+function checkSharedShot(bytes, state, what) {
+  const image = decodePng(Buffer.from(bytes));
+  const facts = pixelFacts(image);
+  check(Math.abs(image.width - state.canvas.width) <= 2 && facts.litShare >= 0.25 && facts.colours >= 40,
+        `${what} is the death shot (${image.width}x${image.height}, ${(facts.litShare * 100).toFixed(0)}% lit, ${facts.colours} colours)`);
+}
+
+async function checkSharing(page, client, context, state) {
+  await tapButton(page, client, state, "shareBtn");
+  await page.waitForFunction(() => window.rollwayShares.length > 0, null, { timeout: 10000 });
+  const [shared] = await page.evaluate(() => window.rollwayShares);
+  check(shared.text.startsWith("Can you beat my score!!! https://") && shared.files.length === 1 &&
+        shared.files[0].name === "screenshot.png" && shared.files[0].type === "image/png",
+        `Share hands the Web Share API the text and the shot ("${shared.text}", ${shared.files.map((f) => f.name)})`);
+  if (shared.files.length === 1) checkSharedShot(shared.files[0].bytes, state, "the shared file");
+
+  // A browser without the Web Share API: the text goes to the clipboard, the shot is downloaded.
+  await page.evaluate(() => {
+    navigator.share = undefined;
+    navigator.canShare = undefined;
+    return navigator.clipboard.writeText("");
+  });
+  const download = page.waitForEvent("download", { timeout: 10000 });
+  await tapButton(page, client, state, "shareBtn");
+  const saved = await download;
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  check(copied === shared.text, `without the Web Share API the text goes to the clipboard ("${copied}")`);
+  check(saved.suggestedFilename() === "screenshot.png", `and the shot is downloaded (${saved.suggestedFilename()})`);
+  checkSharedShot(readFileSync(await saved.path()), state, "the downloaded file");
+
+  const opened = context.waitForEvent("page", { timeout: 10000 });
+  await tapButton(page, client, state, "PostButton");
+  const tab = await opened;
+  await tab.waitForLoadState().catch(() => {});
+  check(tab.url().startsWith("https://www.facebook.com/dialog/feed?app_id="), `Post opens its page in a new tab (${tab.url()})`);
+  await tab.close();
+  await page.bringToFront();
+}
+
 async function main() {
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
@@ -133,6 +175,22 @@ async function main() {
   });
   const figures = {};
   try {
+    // Nothing leaves the machine: any other address answers with a stand-in page.
+    await context.route((url) => url.hostname !== "127.0.0.1", (route) =>
+      route.fulfill({ status: 200, contentType: "text/html", body: "<title>stand-in</title>" }));
+    // The share sheet is the browser's own: it is stood in for, recording what it is handed.
+    await context.addInitScript(() => {
+      window.rollwayShares = [];
+      navigator.share = async (data) => {
+        const files = [];
+        for (const file of data.files ?? []) {
+          files.push({ name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) });
+        }
+        window.rollwayShares.push({ title: data.title, text: data.text, files });
+      };
+      navigator.canShare = () => true;
+    });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: url.slice(0, -1) });
     const page = context.pages()[0] ?? (await context.newPage());
     page.on("console", (message) => console.log(`page: ${message.text()}`));
     page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
@@ -197,10 +255,13 @@ async function main() {
     });
     figures.longestFrameMs = state.longestFrameMs;
     figures.longestFrameCpuMs = state.longestFrameCpuMs;
+    figures.longestFrameOwnCpuMs = state.longestFrameOwnCpuMs;
+    figures.longestReadWaitMs = state.longestReadWaitMs;
     figures.memoryBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : null));
     figures.wasmHeapBytes = await page.evaluate(() => (typeof HEAP8 !== "undefined" ? HEAP8.length : Module.HEAP8?.length ?? null));
     await page.waitForTimeout(500);
     await shot(page, "game-over", await query(page), "restartBtn");
+    await checkSharing(page, client, context, state);
 
     // The daily gift on the panel gives coins, so that the reload has a balance to keep.
     if (check(state.buttons.dailyRewardBtn?.pressable === true, "the daily gift can be taken on the game-over panel")) {
