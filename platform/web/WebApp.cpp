@@ -49,8 +49,10 @@ WebApp::WebApp(Engine::Runtime& gameRuntime, PageControls& pageControls, const c
         return;
     }
     emscripten_webgl_make_context_current(context);
+    timings.contextMs = emscripten_get_now();
     FitCanvas();
     renderer = std::make_unique<Gl::GlRenderer>();
+    timings.rendererMs = emscripten_get_now();
     if (!renderer->Valid()) {
         error = "the shaders do not build on this browser's WebGL2";
         return;
@@ -229,30 +231,66 @@ void WebApp::Frame() {
         timings.longestFrameMs = std::max(timings.longestFrameMs, sinceLast);
     }
     lastFrameStartMs = start;
+    FrameParts parts;
+    double mark = start;
+    auto lap = [&mark](double& part) {
+        double now = emscripten_get_now();
+        part = now - mark;
+        mark = now;
+    };
     capture->StartFrame();
-    adOverlay->Tick(Engine::Time::RealTime());
-    runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
-    runtime.RunFrame(static_cast<float>(delta));
+    lap(parts.takePixels);
+    PageControls::FixedFrames fixed = controls.FixedFrameTime();
+    if (fixed.perPageFrame > 0) {
+        RunFixedFrames(fixed);
+        lap(parts.step);
+    } else {
+        adOverlay->Tick(Engine::Time::RealTime());
+        runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
+        lap(parts.input);
+        runtime.RunFrame(static_cast<float>(delta));
+    }
     // A banner that came up or went in this frame moves the canvas from this frame's drawing
     // and the next frame's input on.
     FollowBanner();
+    lap(parts.step);
     ++framesRun;
     renderer->Render(runtime, drawableWidth, drawableHeight, bannerStrip);
+    lap(parts.render);
     // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why
     // in its own line when it fails.
     capture->FinishFrame(renderer->LastViewport());
+    lap(parts.capture);
     renderer->RenderOverlay(Engine::Time::RealTime());
+    lap(parts.overlay);
     storeSync->Tick(Engine::Time::RealTime());
-    double end = emscripten_get_now();
-    if (framesRun == 1) {
-        timings.firstFrameMs = end;
-    } else {
-        timings.longestFrameCpuMs = std::max(timings.longestFrameCpuMs, end - start);
-        timings.longestFrameOwnCpuMs = std::max(timings.longestFrameOwnCpuMs, end - start - capture->ReadWaitMs());
-        timings.longestReadWaitMs = std::max(timings.longestReadWaitMs, capture->ReadWaitMs());
+    lap(parts.storeSync);
+    parts.gpuWait = capture->ReadWaitMs();
+    CountFrame(start, mark, parts);
+}
+
+void WebApp::RunFixedFrames(const PageControls::FixedFrames& fixed) {
+    for (int i = 0; i < fixed.perPageFrame; ++i) {
+        adOverlay->Tick(Engine::Time::RealTime());
+        runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
+        runtime.RunFrame(fixed.seconds);
     }
-    timings.lastFrameCpuMs = end - start;
-    timings.cpuMsTotal += end - start;
+}
+
+void WebApp::CountFrame(double startMs, double endMs, const FrameParts& parts) {
+    double cpu = endMs - startMs;
+    if (framesRun == 1) {
+        timings.firstFrameMs = endMs;
+    } else {
+        timings.longestFrameCpuMs = std::max(timings.longestFrameCpuMs, cpu);
+        if (cpu - parts.gpuWait > timings.longestFrameOwnCpuMs) {
+            timings.longestFrameOwnCpuMs = cpu - parts.gpuWait;
+            timings.longestFrameParts = parts;
+        }
+        timings.longestReadWaitMs = std::max(timings.longestReadWaitMs, parts.gpuWait);
+    }
+    timings.lastFrameCpuMs = cpu;
+    timings.cpuMsTotal += cpu;
 }
 
 int WebApp::ScreenshotsWritten() const { return capture->CaptureCount(); }

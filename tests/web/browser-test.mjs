@@ -1,8 +1,9 @@
 // The game's page in Debian's Chromium, headless with software WebGL2, driven as a player would:
 // the page loads, a touch on PLAY starts a run, a swipe changes lane, the ball dies, the
 // game-over panel shows the death screenshot, Share hands the text and the shot to the Web Share
-// API (or, without it, to the clipboard and a download), Post opens a new tab, and a reload
-// keeps the coins and the checkpoint.
+// API (or, without it, to the clipboard and a download), Post opens a new tab, the daily gift
+// gives coins, the bot (the page's autoplay) passes a checkpoint, and a reload keeps the coins
+// and the checkpoint.
 // Each step leaves a screenshot in OUT_DIR with a pixel fact checked, and figures.json holds
 // the timings. Never downloads a browser: ROLLWAY_CHROMIUM or the chromium on PATH.
 //   node browser-test.mjs PAGE_DIR OUT_DIR
@@ -82,6 +83,19 @@ function toPage(state, point) {
   const canvas = state.canvas;
   const scale = canvas.width / VirtualWidth;
   return { x: canvas.x + point.x * scale, y: canvas.y + (VirtualHeight - point.y) * scale };
+}
+
+// The state once the coins have stopped changing for a while (a gift counting them in, a ball
+// still rolling over them).
+async function settled(page) {
+  let state = await query(page);
+  for (let unchangedSince = Date.now(); Date.now() - unchangedSince < 1500;) {
+    await page.waitForTimeout(100);
+    const next = await query(page);
+    if (next.coins !== state.coins || next.gameState !== state.gameState) unchangedSince = Date.now();
+    state = next;
+  }
+  return state;
 }
 
 // Saves the step's screenshot and checks that it shows a drawn game (lit, many colours) and,
@@ -198,6 +212,10 @@ async function main() {
     await page.goto(url);
     let state = await waitFor(page, "the start screen", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
     figures.firstFrameMs = state.firstFrameMs;
+    // Where the time to the first frame went: the runtime loading, the WebGL context, the
+    // shaders, then the scene and the first frame.
+    figures.startup = { runtimeReadyMs: state.startMs, contextMs: state.contextMs - state.startMs,
+                        rendererMs: state.rendererMs - state.contextMs, sceneAndFirstFrameMs: state.firstFrameMs - state.rendererMs };
     check(state.gameState === "Prepare", `the game waits on the start screen (${state.gameState})`);
     await shot(page, "start", state, "playBtn");
 
@@ -257,6 +275,7 @@ async function main() {
     figures.longestFrameCpuMs = state.longestFrameCpuMs;
     figures.longestFrameOwnCpuMs = state.longestFrameOwnCpuMs;
     figures.longestReadWaitMs = state.longestReadWaitMs;
+    figures.longestFrameParts = state.longestFrameParts;
     figures.memoryBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : null));
     figures.wasmHeapBytes = await page.evaluate(() => (typeof HEAP8 !== "undefined" ? HEAP8.length : Module.HEAP8?.length ?? null));
     await page.waitForTimeout(500);
@@ -269,23 +288,27 @@ async function main() {
       await tapButton(page, client, state, "dailyRewardBtn");
       state = await waitFor(page, "the daily gift's coins", (s) => s.coins > coinsBefore, 20000);
       // The gift counts its coins in; the balance to keep is the one it ends on.
-      let settled = state;
-      for (let unchangedSince = Date.now(); Date.now() - unchangedSince < 1500;) {
-        await page.waitForTimeout(100);
-        const next = await query(page);
-        if (next.coins !== settled.coins) unchangedSince = Date.now();
-        settled = next;
-      }
-      state = settled;
+      state = await settled(page);
       check(state.coins > coinsBefore, `the daily gift gave coins (${coinsBefore} -> ${state.coins})`);
     }
+    // A checkpoint passed in the page: the bot plays on from the panel (restart, PLAY, the
+    // levels) until the first level kept as a checkpoint is behind it, and hands back.
+    const checkpointBefore = state.checkpoint;
+    await page.evaluate(() => window.rollwayAutoplay(true));
+    state = await waitFor(page, "the bot to pass a checkpoint", (s) => s.checkpoint > checkpointBefore, 150000);
+    await page.evaluate(() => window.rollwayAutoplay(false));
+    check(state.checkpoint > checkpointBefore, `the bot passed a checkpoint in the page (${checkpointBefore} -> ${state.checkpoint})`);
+    state = await waitFor(page, "the game to come to rest", (s) => s.gameState === "Prepare" || s.gameState === "GameOver", 60000);
+    state = await settled(page);
+    await shot(page, "checkpoint-passed", state);
     const kept = { coins: state.coins, checkpoint: state.checkpoint };
     // The store writes within a second and the page copies it out a second later at most.
     await page.waitForTimeout(2500);
     await page.reload();
     state = await waitFor(page, "the game after a reload", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
     figures.firstFrameAfterReloadMs = state.firstFrameMs;
-    check(state.coins === kept.coins && state.checkpoint === kept.checkpoint,
+    // A fresh store would start with no coins and the first level: both must come back.
+    check(kept.coins > 0 && kept.checkpoint > 1 && state.coins === kept.coins && state.checkpoint === kept.checkpoint,
           `a reload kept the coins and the checkpoint (${JSON.stringify(kept)} -> coins ${state.coins}, checkpoint ${state.checkpoint})`);
     await shot(page, "after-reload", state, "playBtn");
   } finally {
