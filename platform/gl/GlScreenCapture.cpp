@@ -87,14 +87,11 @@ void GlScreenCapture::Take(const LetterboxMapping::PixelViewport& viewport) {
     shot = viewport;
     std::size_t bytes = static_cast<std::size_t>(viewport.width) * static_cast<std::size_t>(viewport.height) * 4;
     rows.resize(bytes);
-    if (packBuffer == 0) {
-        glGenBuffers(1, &packBuffer);
-    }
+    // A buffer of its own for each shot: a browser keeps a copy of a read buffer on its side to
+    // hand it over quickly, and throws that copy away when the buffer is written again.
+    glGenBuffers(1, &packBuffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
-    if (bytes > packBufferBytes) {
-        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
-        packBufferBytes = bytes;
-    }
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Into the buffer: queued behind the frame's drawing, nothing waits here.
     glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -148,6 +145,8 @@ void GlScreenCapture::ReadRows(std::size_t count) {
     if (rowsRead < height) {
         return;
     }
+    glDeleteBuffers(1, &packBuffer);
+    packBuffer = 0;
     reading = false;
     heldPath = writingPath;
     StartEncoding();

@@ -22,7 +22,7 @@ namespace Gl {
 // milliseconds in software GL, where each read waits for the frame to be drawn) nor pays for
 // the encoding (on the web, with no threads, both are the frame thread's). The pixels taken
 // over are held, top row first, for the game to show without decoding the file. The buffer
-// is made on the first shot and goes with the context.
+// is made for each shot and deleted once its pixels are in.
 class GlScreenCapture final : public Engine::ScreenCapture {
 public:
     // Bytes of the image encoded a frame: a 540x960 shot takes 16 frames, about 1 ms each here.
@@ -61,7 +61,6 @@ private:
     LetterboxMapping::PixelViewport shot{};
     bool reading = false;
     unsigned packBuffer = 0;
-    std::size_t packBufferBytes = 0;
     GLsync readDone = nullptr;
     std::string writingPath;
     std::vector<uint8_t> rows;
