@@ -16,9 +16,9 @@ namespace Gl {
 
 // Saves the frame the game asked for: the request is kept until that frame has been drawn,
 // then the letter-boxed game area is read into a pixel buffer on the GPU's side with a fence
-// behind it, taken over a slice of rows a frame from the first frame that finds the fence passed
-// (at the frame's start, before it queues any drawing), and the PNG is encoded a slice a frame
-// and written when complete. So the frame of a death neither waits for the GPU (tens of
+// behind it, taken over from the first frame that finds the fence passed (at the frame's start,
+// before it queues any drawing; a large shot in slices of rows, a slice a frame), and the PNG
+// is encoded a slice a frame and written when complete. So the frame of a death neither waits for the GPU (tens of
 // milliseconds in software GL, where each read waits for the frame to be drawn) nor pays for
 // the encoding (on the web, with no threads, both are the frame thread's). The pixels taken
 // over are held, top row first, for the game to show without decoding the file. The buffer
@@ -27,9 +27,11 @@ class GlScreenCapture final : public Engine::ScreenCapture {
 public:
     // Bytes of the image encoded a frame: a 540x960 shot takes 16 frames, about 1 ms each here.
     static constexpr std::size_t EncodeBytesPerFrame = 128 * 1024;
-    // Bytes read back a frame: in a browser each read is a round trip to its GPU process, which
-    // may be busy drawing, so the waits of one shot are spread over a few frames.
-    static constexpr std::size_t ReadBytesPerFrame = 256 * 1024;
+    // Bytes read back a frame. In a browser each read is a round trip to its GPU process that
+    // waits for the frame it is drawing, as long for a slice as for the whole shot (measured in
+    // Chromium with software GL: 1 to 30 ms either way), so a shot of up to 540x960 comes in
+    // one read, and only larger ones spread their copying over frames.
+    static constexpr std::size_t ReadBytesPerFrame = 2 * 1024 * 1024;
 
     void CaptureToFile(const std::string& pngPath) override;
     void FinishWrites() override;
