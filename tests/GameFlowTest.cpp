@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/PlatformServices.h"
 #include "services/ShareManager.h"
+#include "tests/DeferredCapture.h"
 #include "tests/NativeOnly.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/GameplayTestSupport.h"
@@ -185,22 +186,6 @@ TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
     EXPECT_EQ(texture->width, Engine::Screen::Width());
     EXPECT_EQ(texture->height, Engine::Screen::Height());
 }
-
-// Keeps a capture until FinishWrites, as a backend that encodes over later frames does.
-class DeferredCapture final : public Engine::ScreenCapture {
-public:
-    void CaptureToFile(const std::string& pngPath) override { path = pngPath; }
-    void FinishWrites() override {
-        if (!path.empty()) {
-            std::vector<uint8_t> rgba(8 * 6 * 4, 200);
-            Engine::WritePngFile(path, 8, 6, rgba.data());
-            path.clear();
-        }
-    }
-
-private:
-    std::string path;
-};
 
 TEST_F(GameFlowTest, TheGameOverPanelFinishesAShotStillBeingWrittenBeforeItReadsIt) {
     Load();

@@ -10,6 +10,7 @@
 #include "engine/UrlEscape.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "services/ShareManager.h"
+#include "tests/DeferredCapture.h"
 #include "tests/TestSupport.h"
 
 using ZarvoGames::ShareManager;
@@ -70,23 +71,6 @@ TEST_F(ShareManagerTest, NativeShareSendsTheSubjectTheTextWithTheStoreLinkAndThe
     EXPECT_EQ(shared[1].text, "Can you beat my score!!! " + manager->appUrl);
     EXPECT_EQ(shared[1].filePaths, (std::vector<std::string>{manager->ScreenshotPath()}));
 }
-
-// Writes the shot's file only when its writes are finished, as a backend encoding over later
-// frames does.
-class DeferredCapture final : public Engine::ScreenCapture {
-public:
-    void CaptureToFile(const std::string& pngPath) override { path = pngPath; }
-    void FinishWrites() override {
-        if (!path.empty()) {
-            std::vector<uint8_t> rgba(8 * 6 * 4, 200);
-            Engine::WritePngFile(path, 8, 6, rgba.data());
-            path.clear();
-        }
-    }
-
-private:
-    std::string path;
-};
 
 TEST_F(ShareManagerTest, NativeShareHandsOverTheShotsFileWhole) {
     fixture.Runtime().Platform().screenCapture.Replace(std::make_unique<DeferredCapture>());
