@@ -36,7 +36,8 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
         Take(viewport);
         return;
     }
-    if (reading) {
+    // The frame that took the pixels over has paid for that; the encoding starts on the next.
+    if (reading || tookOverThisFrame) {
         return;
     }
     if (encoder.Busy() && encoder.Step(EncodeBytesPerFrame)) {
@@ -46,7 +47,8 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
 
 void GlScreenCapture::StartFrame() {
     readWaitMs = 0.0;
-    if (reading && ReadIsDone()) {
+    tookOverThisFrame = reading && ReadIsDone();
+    if (tookOverThisFrame) {
         ReadRows(RowsPerFrame());
     }
 }

@@ -68,6 +68,7 @@ private:
     std::vector<uint8_t> rows;
     std::size_t rowsRead = 0;
     double readWaitMs = 0.0;
+    bool tookOverThisFrame = false;
     std::shared_ptr<Engine::Texture> held;
     std::string heldPath;
     Engine::PngEncoder encoder;

@@ -85,8 +85,7 @@ function toPage(state, point) {
   return { x: canvas.x + point.x * scale, y: canvas.y + (VirtualHeight - point.y) * scale };
 }
 
-// The state once the coins have stopped changing for a while (a gift counting them in, a ball
-// still rolling over them).
+// The state once the coins have stopped changing for a while (a gift counting them in).
 async function settled(page) {
   let state = await query(page);
   for (let unchangedSince = Date.now(); Date.now() - unchangedSince < 1500;) {
@@ -298,12 +297,23 @@ async function main() {
     state = await waitFor(page, "the bot to pass a checkpoint", (s) => s.checkpoint > checkpointBefore, 150000);
     await page.evaluate(() => window.rollwayAutoplay(false));
     check(state.checkpoint > checkpointBefore, `the bot passed a checkpoint in the page (${checkpointBefore} -> ${state.checkpoint})`);
-    state = await waitFor(page, "the game to come to rest", (s) => s.gameState === "Prepare" || s.gameState === "GameOver", 60000);
-    state = await settled(page);
+    // Then the game comes to rest where nothing moves the balance: on the start screen, or at
+    // a game over once a ball that rolled on without the bot has died. The balance may still
+    // move after a quiet while (the panel counting a run's coins in): the one kept has held for
+    // longer than the store takes to write it (a second) and the page to copy it out (a second
+    // later at most).
+    const atRest = (s) => s.gameState === "Prepare" || s.gameState === "GameOver";
+    let kept = null;
+    for (let tries = 1; ; ++tries) {
+      state = await waitFor(page, "the game to come to rest", atRest, 120000);
+      kept = { coins: state.coins, checkpoint: state.checkpoint, gameState: state.gameState };
+      await page.waitForTimeout(2500);
+      state = await query(page);
+      if (atRest(state) && state.gameState === kept.gameState && state.coins === kept.coins &&
+          state.checkpoint === kept.checkpoint) break;
+      if (tries === 5) throw new Error(`the coins and the checkpoint do not hold still (${JSON.stringify(kept)})`);
+    }
     await shot(page, "checkpoint-passed", state);
-    const kept = { coins: state.coins, checkpoint: state.checkpoint };
-    // The store writes within a second and the page copies it out a second later at most.
-    await page.waitForTimeout(2500);
     await page.reload();
     state = await waitFor(page, "the game after a reload", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
     figures.firstFrameAfterReloadMs = state.firstFrameMs;
