@@ -23,3 +23,25 @@ void WebGameControls::OnAction(Web::KeyAction action) {
             break;
     }
 }
+
+std::optional<Engine::PointerState> WebGameControls::SyntheticPointer(bool realPointerBusy) {
+    if (autoplay != nullptr) {
+        return autoplay->NextPointer();
+    }
+    return desktop.SyntheticPointer(realPointerBusy);
+}
+
+Web::PageControls::FixedFrames WebGameControls::FixedFrameTime() const {
+    if (autoplay == nullptr) {
+        return {};
+    }
+    return {PageAutoplay::FrameTime, PageAutoplay::FramesPerPageFrame};
+}
+
+void WebGameControls::SetAutoplay(bool on) {
+    if (!on) {
+        autoplay.reset();
+    } else if (autoplay == nullptr) {
+        autoplay = std::make_unique<PageAutoplay>();
+    }
+}

@@ -29,8 +29,9 @@ uint64_t ClockSeed() {
 }
 
 // clang-format off
-EM_JS(void, HandAppToPage, (void* app), {
+EM_JS(void, HandAppToPage, (void* app, void* controls), {
     Module.rollwayApp = app;
+    Module.rollwayControls = controls;
     if (Module.onGameStarted) {
         Module.onGameStarted();
     }
@@ -67,7 +68,7 @@ void WriteGame(JsonWriter& json) {
 // finger could press them now.
 void WriteButtons(JsonWriter& json) {
     json.Key("buttons").BeginObject();
-    for (const char* name : {"playBtn", "dailyRewardBtn", "restartBtn", "SkipButton"}) {
+    for (const char* name : {"playBtn", "dailyRewardBtn", "restartBtn", "SkipButton", "shareBtn", "PostButton"}) {
         const Engine::UIButton* button = ScreenButtons::Find(name);
         const Engine::UIRect* rect = button != nullptr ? button->Owner().GetComponent<Engine::UIRect>() : nullptr;
         if (rect == nullptr) {
@@ -108,14 +109,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rollway_query(void* appPointer) {
     json.Key("drawCalls").Int(app.LastDrawCalls());
     json.Key("audio").Bool(app.HasAudio());
     json.Key("startMs").Number(timings.startMs);
+    json.Key("contextMs").Number(timings.contextMs);
+    json.Key("rendererMs").Number(timings.rendererMs);
     json.Key("firstFrameMs").Number(timings.firstFrameMs);
     json.Key("lastFrameCpuMs").Number(timings.lastFrameCpuMs);
     json.Key("longestFrameMs").Number(timings.longestFrameMs);
     json.Key("longestFrameCpuMs").Number(timings.longestFrameCpuMs);
+    json.Key("longestFrameOwnCpuMs").Number(timings.longestFrameOwnCpuMs);
+    json.Key("longestReadWaitMs").Number(timings.longestReadWaitMs);
+    const Web::WebApp::FrameParts& parts = timings.longestFrameParts;
+    json.Key("longestFrameParts").BeginObject();
+    json.Key("takePixels").Number(parts.takePixels).Key("input").Number(parts.input).Key("step").Number(parts.step);
+    json.Key("render").Number(parts.render).Key("capture").Number(parts.capture).Key("overlay").Number(parts.overlay);
+    json.Key("storeSync").Number(parts.storeSync).Key("gpuWait").Number(parts.gpuWait);
+    json.EndObject();
     json.Key("cpuMsTotal").Number(timings.cpuMsTotal);
     json.EndObject();
     answer = json.Finish();
     return answer.c_str();
+}
+
+// The page's tests hand the game to the bot (see PageAutoplay) and take it back.
+extern "C" EMSCRIPTEN_KEEPALIVE void rollway_autoplay(void* controlsPointer, int on) {
+    static_cast<WebGameControls*>(controlsPointer)->SetAutoplay(on != 0);
 }
 
 int main() {
@@ -135,6 +151,6 @@ int main() {
     RegisterGameScenes(runtime);
     runtime.LoadSceneNow(SceneNames::Gameplay);
     app.Start();
-    HandAppToPage(&app);
+    HandAppToPage(&app, &controls);
     return 0;
 }

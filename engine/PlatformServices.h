@@ -19,6 +19,7 @@ class Sdk;
 
 class Clock;
 class AudioOutput;
+struct Texture;
 
 class UrlOpener {
 public:
@@ -41,6 +42,10 @@ public:
     // Completes every capture already taken whose file is still being written, so a reader
     // finds it whole. A capture asked for in this frame is taken only when the frame is drawn.
     virtual void FinishWrites() {}
+    // The pixels of the capture taken for `pngPath` (rows top first, opaque) while the backend
+    // still holds them, else null: a reader that only shows the shot need not decode the file,
+    // nor wait for it. A capture asked for in this frame has none yet.
+    virtual std::shared_ptr<const Texture> HeldPixels(const std::string& /*pngPath*/) { return nullptr; }
 };
 
 // One device port: always holds an implementation, a stand-in until the backend gives its own.

@@ -203,11 +203,17 @@ void GameManager::StorePassedLevel() {
 
 void GameManager::LoadScene(std::string sceneName, float delay) { StartSequence(LoadingScene(std::move(sceneName), delay)); }
 
-std::shared_ptr<Engine::Texture> GameManager::LoadedScrenshot() {
-    auto texture = std::make_shared<Engine::Texture>();
-    // The death's shot may still be on its way to the file; it is finished now, whole.
-    Engine::Runtime::Current().Platform().screenCapture->FinishWrites();
+std::shared_ptr<const Engine::Texture> GameManager::LoadedScrenshot() {
+    Engine::ScreenCapture& capture = *Engine::Runtime::Current().Platform().screenCapture;
     const std::string& path = ZarvoGames::ShareManager::Instance()->ScreenshotPath();
+    // The pixels of the death's shot are shown as the backend holds them: decoding the file
+    // would cost the frame that shows the panel tens of milliseconds in a browser.
+    if (std::shared_ptr<const Engine::Texture> held = capture.HeldPixels(path)) {
+        return held;
+    }
+    // The death's shot may still be on its way to the file; it is finished now, whole.
+    capture.FinishWrites();
+    auto texture = std::make_shared<Engine::Texture>();
     std::optional<Engine::Texture> decoded = Engine::ReadImageFile(path);
     if (decoded) {
         *texture = std::move(*decoded);

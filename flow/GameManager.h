@@ -58,7 +58,7 @@ public:
     void GameOver();
     void PassLevel();
     void LoadScene(std::string sceneName, float delay);
-    std::shared_ptr<Engine::Texture> LoadedScrenshot();
+    std::shared_ptr<const Engine::Texture> LoadedScrenshot();
 
     void CreateNextPlatform();
     ObstacleController* CreateObstacle(Engine::Vec3 pos);

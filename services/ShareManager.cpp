@@ -26,6 +26,9 @@ void ShareManager::CreateScreenshot() {
 }
 
 void ShareManager::NativeShare() {
+    Engine::ScreenCapture& capture = *Engine::Runtime::Current().Platform().screenCapture;
+    // The panel shows the shot before its file is complete; the share sheet reads the file.
+    capture.FinishWrites();
     std::vector<std::string> files{screenshotPath};
     Engine::Runtime::Current().Platform().shareSheet->Share(shareSubject, shareText + " " + AppUrl(), files);
 }

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/PlatformServices.h"
 #include "services/ShareManager.h"
+#include "tests/DeferredCapture.h"
 #include "tests/NativeOnly.h"
 #include "tests/PersistenceTestSupport.h"
 #include "tests/GameplayTestSupport.h"
@@ -186,22 +187,6 @@ TEST_F(GameFlowTest, MissingScreenshotGivesAnEmptyScreenSizedTexture) {
     EXPECT_EQ(texture->height, Engine::Screen::Height());
 }
 
-// Keeps a capture until FinishWrites, as a backend that encodes over later frames does.
-class DeferredCapture final : public Engine::ScreenCapture {
-public:
-    void CaptureToFile(const std::string& pngPath) override { path = pngPath; }
-    void FinishWrites() override {
-        if (!path.empty()) {
-            std::vector<uint8_t> rgba(8 * 6 * 4, 200);
-            Engine::WritePngFile(path, 8, 6, rgba.data());
-            path.clear();
-        }
-    }
-
-private:
-    std::string path;
-};
-
 TEST_F(GameFlowTest, TheGameOverPanelFinishesAShotStillBeingWrittenBeforeItReadsIt) {
     Load();
     Runtime().Platform().screenCapture.Replace(std::make_unique<DeferredCapture>());
@@ -210,6 +195,38 @@ TEST_F(GameFlowTest, TheGameOverPanelFinishesAShotStillBeingWrittenBeforeItReads
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, 8);
     EXPECT_EQ(texture->height, 6);
+}
+
+// Holds the shot's pixels as a GPU backend does and writes the file only when told to.
+class HoldingCapture final : public Engine::ScreenCapture {
+public:
+    void CaptureToFile(const std::string& pngPath) override {
+        path = pngPath;
+        pixels = std::make_shared<Engine::Texture>();
+        pixels->width = 4;
+        pixels->height = 2;
+        pixels->rgba.assign(4 * 2 * 4, 90);
+    }
+    void FinishWrites() override { ++finishes; }
+    std::shared_ptr<const Engine::Texture> HeldPixels(const std::string& pngPath) override {
+        return pngPath == path ? pixels : nullptr;
+    }
+
+    std::string path;
+    std::shared_ptr<Engine::Texture> pixels;
+    int finishes = 0;
+};
+
+TEST_F(GameFlowTest, TheGameOverPanelShowsTheHeldPixelsOfTheShotWithoutWaitingForItsFile) {
+    Load();
+    auto capture = std::make_unique<HoldingCapture>();
+    HoldingCapture& holding = *capture;
+    Runtime().Platform().screenCapture.Replace(std::move(capture));
+    ZarvoGames::ShareManager::Instance()->CreateScreenshot();
+    auto texture = Manager().LoadedScrenshot();
+    EXPECT_EQ(texture, holding.pixels);
+    EXPECT_EQ(holding.finishes, 0);
+    EXPECT_FALSE(std::filesystem::exists(holding.path));
 }
 
 // When the game could not write its own shot (a read-only or full data folder), whatever lies

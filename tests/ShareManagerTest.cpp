@@ -5,9 +5,12 @@
 
 #include "engine/DataFolder.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/PlatformServices.h"
 #include "engine/UrlEscape.h"
 #include "platform/headless/RecordingPlatformServices.h"
 #include "services/ShareManager.h"
+#include "tests/DeferredCapture.h"
 #include "tests/TestSupport.h"
 
 using ZarvoGames::ShareManager;
@@ -67,6 +70,15 @@ TEST_F(ShareManagerTest, NativeShareSendsTheSubjectTheTextWithTheStoreLinkAndThe
     EXPECT_EQ(shared[1].subject, "Share Via");
     EXPECT_EQ(shared[1].text, "Can you beat my score!!! " + manager->appUrl);
     EXPECT_EQ(shared[1].filePaths, (std::vector<std::string>{manager->ScreenshotPath()}));
+}
+
+TEST_F(ShareManagerTest, NativeShareHandsOverTheShotsFileWhole) {
+    fixture.Runtime().Platform().screenCapture.Replace(std::make_unique<DeferredCapture>());
+    manager->CreateScreenshot();
+    ASSERT_FALSE(std::filesystem::exists(manager->ScreenshotPath()));
+    manager->NativeShare();
+    ASSERT_EQ(fixture.App().Sharing().shared.size(), 1u);
+    EXPECT_TRUE(Engine::ReadImageFile(manager->ScreenshotPath()).has_value());
 }
 
 TEST_F(ShareManagerTest, TheStoreAddressIsTakenOnCreation) {

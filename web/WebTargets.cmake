@@ -17,8 +17,9 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/*.cpp)
 add_library(platform_web STATIC ${WEB_SOURCES})
 target_include_directories(platform_web PUBLIC ${LAYER_ROOTS}/web)
 target_link_libraries(platform_web PUBLIC platform_gl)
-add_library(web_controls STATIC app/ButtonKeys.cpp app/CarouselKeys.cpp app/DesktopGameControls.cpp app/WebGameControls.cpp)
-target_link_libraries(web_controls PUBLIC game swipes app_shared screen_buttons platform_web whole_tree)
+add_library(web_controls STATIC app/ButtonKeys.cpp app/CarouselKeys.cpp app/DesktopGameControls.cpp app/WebGameControls.cpp
+  app/PageAutoplay.cpp)
+target_link_libraries(web_controls PUBLIC game swipes app_shared screen_buttons bot platform_web whole_tree)
 
 set(ROLLWAY_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(ROLLWAY_FONT_DIR /usr/share/fonts/truetype/dejavu)
@@ -30,8 +31,12 @@ target_link_options(rollway-page PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','UTF8ToString','addRunDependency','removeRunDependency']"
   "SHELL:--preload-file ${ROLLWAY_FONT_DIR}/DejaVuSans.ttf@${ROLLWAY_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${ROLLWAY_FONT_DIR}/DejaVuSans-Bold.ttf@${ROLLWAY_FONT_DIR}/DejaVuSans-Bold.ttf")
-add_custom_command(TARGET rollway-page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/shell.html ${ROLLWAY_PAGE_DIR}/index.html)
+# The page is copied whenever it changes, not only when the module is linked again.
+add_custom_command(OUTPUT ${ROLLWAY_PAGE_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/shell.html ${ROLLWAY_PAGE_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+add_custom_target(rollway-page-shell ALL DEPENDS ${ROLLWAY_PAGE_DIR}/index.html)
+add_dependencies(rollway-page rollway-page-shell)
 
 # The page in Debian's Chromium, driven through a run by touch; screenshots and figures stay in
 # browser-test/.

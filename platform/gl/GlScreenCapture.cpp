@@ -1,5 +1,7 @@
 #include "platform/gl/GlScreenCapture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/Image.h"
@@ -12,11 +14,12 @@ extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr si
 
 namespace Gl {
 
-void ReadPackBuffer(void* bytes, std::size_t count) {
+void ReadPackBuffer(void* bytes, std::size_t offset, std::size_t count) {
 #if defined(__EMSCRIPTEN__)
-    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(count), bytes);
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(count), bytes);
 #else
-    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(count), GL_MAP_READ_BIT);
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, static_cast<GLintptr>(offset),
+                                          static_cast<GLsizeiptr>(count), GL_MAP_READ_BIT);
     if (mapped != nullptr) {
         std::memcpy(bytes, mapped, count);
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
@@ -33,15 +36,32 @@ void GlScreenCapture::FinishFrame(const LetterboxMapping::PixelViewport& viewpor
         Take(viewport);
         return;
     }
-    if (reading) {
-        if (ReadIsDone()) {
-            TakeOverPixels();
-        }
+    // The frame that took the pixels over has paid for that; the encoding starts on the next.
+    if (reading || tookOverThisFrame) {
         return;
     }
     if (encoder.Busy() && encoder.Step(EncodeBytesPerFrame)) {
         Save();
     }
+}
+
+void GlScreenCapture::StartFrame() {
+    readWaitMs = 0.0;
+    tookOverThisFrame = reading && ReadIsDone();
+    if (tookOverThisFrame) {
+        ReadRows(RowsPerFrame());
+    }
+}
+
+std::shared_ptr<const Engine::Texture> GlScreenCapture::HeldPixels(const std::string& pngPath) {
+    if (pendingPath == pngPath) {
+        return nullptr;
+    }
+    if (reading && writingPath == pngPath) {
+        // Asked for before the read is in: the GPU is waited for, once.
+        TakeOverPixels();
+    }
+    return held != nullptr && heldPath == pngPath ? held : nullptr;
 }
 
 void GlScreenCapture::FinishWrites() {
@@ -58,6 +78,8 @@ void GlScreenCapture::FinishWrites() {
 void GlScreenCapture::Take(const LetterboxMapping::PixelViewport& viewport) {
     writingPath.swap(pendingPath);
     pendingPath.clear();
+    heldPath.clear();
+    rowsRead = 0;
     if (viewport.width < 1 || viewport.height < 1 || viewport.width > Engine::MaxImageSide ||
         viewport.height > Engine::MaxImageSide) {
         Engine::Log::Warn("cannot write '%s': bad image %dx%d", writingPath.c_str(), viewport.width, viewport.height);
@@ -67,14 +89,11 @@ void GlScreenCapture::Take(const LetterboxMapping::PixelViewport& viewport) {
     shot = viewport;
     std::size_t bytes = static_cast<std::size_t>(viewport.width) * static_cast<std::size_t>(viewport.height) * 4;
     rows.resize(bytes);
-    if (packBuffer == 0) {
-        glGenBuffers(1, &packBuffer);
-    }
+    // A buffer of its own for each shot: a browser keeps a copy of a read buffer on its side to
+    // hand it over quickly, and throws that copy away when the buffer is written again.
+    glGenBuffers(1, &packBuffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
-    if (bytes > packBufferBytes) {
-        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
-        packBufferBytes = bytes;
-    }
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Into the buffer: queued behind the frame's drawing, nothing waits here.
     glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -92,16 +111,57 @@ bool GlScreenCapture::ReadIsDone() const {
     return status == GL_ALREADY_SIGNALED || status == GL_CONDITION_SATISFIED || status == GL_WAIT_FAILED;
 }
 
-void GlScreenCapture::TakeOverPixels() {
-    reading = false;
+void GlScreenCapture::TakeOverPixels() { ReadRows(static_cast<std::size_t>(shot.height)); }
+
+std::size_t GlScreenCapture::RowsPerFrame() const {
+    std::size_t stride = static_cast<std::size_t>(shot.width) * 4;
+    return std::max<std::size_t>(1, ReadBytesPerFrame / stride);
+}
+
+// Each slice of rows is copied at once into the held image, top row first and opaque as the
+// file will be; the last slice in starts the encoding.
+void GlScreenCapture::ReadRows(std::size_t count) {
     if (readDone != nullptr) {
         glDeleteSync(readDone);
         readDone = nullptr;
     }
+    if (rowsRead == 0) {
+        HoldRoom();
+    }
+    std::size_t height = static_cast<std::size_t>(shot.height);
+    std::size_t stride = static_cast<std::size_t>(shot.width) * 4;
+    std::size_t end = std::min(height, rowsRead + count);
+    auto before = std::chrono::steady_clock::now();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffer);
-    ReadPackBuffer(rows.data(), rows.size());
+    ReadPackBuffer(rows.data() + rowsRead * stride, rowsRead * stride, (end - rowsRead) * stride);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readWaitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+    for (std::size_t row = rowsRead; row < end; ++row) {
+        uint8_t* to = held->rgba.data() + (height - 1 - row) * stride;
+        std::memcpy(to, rows.data() + row * stride, stride);
+        for (std::size_t alpha = 3; alpha < stride; alpha += 4) {
+            to[alpha] = 255;
+        }
+    }
+    rowsRead = end;
+    if (rowsRead < height) {
+        return;
+    }
+    glDeleteBuffers(1, &packBuffer);
+    packBuffer = 0;
+    reading = false;
+    heldPath = writingPath;
     StartEncoding();
+}
+
+// The last held image is reused when nothing shows it any more.
+void GlScreenCapture::HoldRoom() {
+    if (held == nullptr || held.use_count() > 1) {
+        held = std::make_shared<Engine::Texture>();
+    }
+    held->width = shot.width;
+    held->height = shot.height;
+    held->rgba.resize(rows.size());
 }
 
 void GlScreenCapture::StartEncoding() {

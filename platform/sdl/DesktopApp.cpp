@@ -102,6 +102,8 @@ void DesktopApp::StepGame(float deltaSeconds) {
 }
 
 void DesktopApp::Render() {
+    capture->StartFrame();
+    windowCapture->StartFrame();
     SdlWindow::Size drawable = window->DrawableSize();
     renderer->Render(runtime, drawable.width, drawable.height, adOverlay->BannerStrip());
     // The game's own shot is its canvas before any ad is drawn.

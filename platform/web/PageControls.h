@@ -20,6 +20,13 @@ public:
     virtual void OnFocusLost() = 0;
     // A pointer to give the game this frame instead of the real one, or nothing.
     virtual std::optional<Engine::PointerState> SyntheticPointer(bool realPointerBusy) = 0;
+    // Game frames of a fixed time to run in each of the page's frames (an autoplay of the
+    // app's that plans at that time), or none: one frame of the real time since the last.
+    struct FixedFrames {
+        float seconds = 0.0f;
+        int perPageFrame = 0;
+    };
+    virtual FixedFrames FixedFrameTime() const { return {}; }
 };
 
 // The desktop's bindings for the page's KeyboardEvent.key names: arrows and A/D step, Up, Space

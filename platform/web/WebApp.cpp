@@ -41,15 +41,18 @@ WebApp::WebApp(Engine::Runtime& gameRuntime, PageControls& pageControls, const c
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = false;
-    attributes.antialias = true;
+    // As the desktop: no multisampling, which also makes the context quicker to create.
+    attributes.antialias = false;
     context = emscripten_webgl_create_context(canvas.c_str(), &attributes);
     if (context <= 0) {
         error = "this browser gives no WebGL2 context";
         return;
     }
     emscripten_webgl_make_context_current(context);
+    timings.contextMs = emscripten_get_now();
     FitCanvas();
     renderer = std::make_unique<Gl::GlRenderer>();
+    timings.rendererMs = emscripten_get_now();
     if (!renderer->Valid()) {
         error = "the shaders do not build on this browser's WebGL2";
         return;
@@ -228,27 +231,66 @@ void WebApp::Frame() {
         timings.longestFrameMs = std::max(timings.longestFrameMs, sinceLast);
     }
     lastFrameStartMs = start;
-    adOverlay->Tick(Engine::Time::RealTime());
-    runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
-    runtime.RunFrame(static_cast<float>(delta));
+    FrameParts parts;
+    double mark = start;
+    auto lap = [&mark](double& part) {
+        double now = emscripten_get_now();
+        part = now - mark;
+        mark = now;
+    };
+    capture->StartFrame();
+    lap(parts.takePixels);
+    PageControls::FixedFrames fixed = controls.FixedFrameTime();
+    if (fixed.perPageFrame > 0) {
+        RunFixedFrames(fixed);
+        lap(parts.step);
+    } else {
+        adOverlay->Tick(Engine::Time::RealTime());
+        runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
+        lap(parts.input);
+        runtime.RunFrame(static_cast<float>(delta));
+    }
     // A banner that came up or went in this frame moves the canvas from this frame's drawing
     // and the next frame's input on.
     FollowBanner();
+    lap(parts.step);
     ++framesRun;
     renderer->Render(runtime, drawableWidth, drawableHeight, bannerStrip);
+    lap(parts.render);
     // The game's own shot is its canvas before any ad is drawn; the PNG writer has said why
     // in its own line when it fails.
     capture->FinishFrame(renderer->LastViewport());
+    lap(parts.capture);
     renderer->RenderOverlay(Engine::Time::RealTime());
+    lap(parts.overlay);
     storeSync->Tick(Engine::Time::RealTime());
-    double end = emscripten_get_now();
-    if (framesRun == 1) {
-        timings.firstFrameMs = end;
-    } else {
-        timings.longestFrameCpuMs = std::max(timings.longestFrameCpuMs, end - start);
+    lap(parts.storeSync);
+    parts.gpuWait = capture->ReadWaitMs();
+    CountFrame(start, mark, parts);
+}
+
+void WebApp::RunFixedFrames(const PageControls::FixedFrames& fixed) {
+    for (int i = 0; i < fixed.perPageFrame; ++i) {
+        adOverlay->Tick(Engine::Time::RealTime());
+        runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
+        runtime.RunFrame(fixed.seconds);
     }
-    timings.lastFrameCpuMs = end - start;
-    timings.cpuMsTotal += end - start;
+}
+
+void WebApp::CountFrame(double startMs, double endMs, const FrameParts& parts) {
+    double cpu = endMs - startMs;
+    if (framesRun == 1) {
+        timings.firstFrameMs = endMs;
+    } else {
+        timings.longestFrameCpuMs = std::max(timings.longestFrameCpuMs, cpu);
+        if (cpu - parts.gpuWait > timings.longestFrameOwnCpuMs) {
+            timings.longestFrameOwnCpuMs = cpu - parts.gpuWait;
+            timings.longestFrameParts = parts;
+        }
+        timings.longestReadWaitMs = std::max(timings.longestReadWaitMs, parts.gpuWait);
+    }
+    timings.lastFrameCpuMs = cpu;
+    timings.cpuMsTotal += cpu;
 }
 
 int WebApp::ScreenshotsWritten() const { return capture->CaptureCount(); }

@@ -8,6 +8,7 @@
 
 #include "engine/PointerFeed.h"
 #include "platform/gl/LetterboxMapping.h"
+#include "platform/web/PageControls.h"
 
 namespace Engine {
 class Runtime;
@@ -21,7 +22,6 @@ class GlScreenCapture;
 
 namespace Web {
 
-class PageControls;
 class StoreSync;
 class WebAudioOutput;
 
@@ -32,12 +32,31 @@ class WebAudioOutput;
 // per animation frame.
 class WebApp {
 public:
+    // Where one frame's time went, in milliseconds.
+    struct FrameParts {
+        double takePixels = 0.0;  // a slice of a screenshot's rows taken over
+        double input = 0.0;       // ads' clock, pointer
+        double step = 0.0;        // the game's frame
+        double render = 0.0;
+        double capture = 0.0;     // taking or encoding a screenshot
+        double overlay = 0.0;     // ads drawn over the game
+        double storeSync = 0.0;   // the saved files copied out to IndexedDB
+        // Of all these, the time spent waiting for the GPU process to hand pixels over.
+        double gpuWait = 0.0;
+    };
     struct Timings {
         double startMs = 0.0;       // when the app was made, in the page's clock
+        double contextMs = 0.0;     // when the WebGL context had been made
+        double rendererMs = 0.0;    // when the shaders and buffers were ready
         double firstFrameMs = 0.0;  // when the first frame had been drawn
         double lastFrameCpuMs = 0.0;
         double longestFrameMs = 0.0;  // the longest time between two frames after the first
         double longestFrameCpuMs = 0.0;
+        // The same less the time a frame waited for the browser's GPU process to hand over the
+        // pixels of a screenshot: the game's own work.
+        double longestFrameOwnCpuMs = 0.0;
+        double longestReadWaitMs = 0.0;
+        FrameParts longestFrameParts;  // of the frame with the longest own work
         double cpuMsTotal = 0.0;
     };
 
@@ -68,6 +87,8 @@ private:
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* self);
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+    void RunFixedFrames(const PageControls::FixedFrames& fixed);
+    void CountFrame(double startMs, double endMs, const FrameParts& parts);
     void FitCanvas();
     void MapCanvas();
     void FollowBanner();

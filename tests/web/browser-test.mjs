@@ -1,6 +1,9 @@
 // The game's page in Debian's Chromium, headless with software WebGL2, driven as a player would:
 // the page loads, a touch on PLAY starts a run, a swipe changes lane, the ball dies, the
-// game-over panel shows the death screenshot, and a reload keeps the coins and the checkpoint.
+// game-over panel shows the death screenshot, Share hands the text and the shot to the Web Share
+// API (or, without it, to the clipboard and a download), Post opens a new tab, the daily gift
+// gives coins, the bot (the page's autoplay) passes a checkpoint, and a reload keeps the coins
+// and the checkpoint.
 // Each step leaves a screenshot in OUT_DIR with a pixel fact checked, and figures.json holds
 // the timings. Never downloads a browser: ROLLWAY_CHROMIUM or the chromium on PATH.
 //   node browser-test.mjs PAGE_DIR OUT_DIR
@@ -82,6 +85,18 @@ function toPage(state, point) {
   return { x: canvas.x + point.x * scale, y: canvas.y + (VirtualHeight - point.y) * scale };
 }
 
+// The state once the coins have stopped changing for a while (a gift counting them in).
+async function settled(page) {
+  let state = await query(page);
+  for (let unchangedSince = Date.now(); Date.now() - unchangedSince < 1500;) {
+    await page.waitForTimeout(100);
+    const next = await query(page);
+    if (next.coins !== state.coins || next.gameState !== state.gameState) unchangedSince = Date.now();
+    state = next;
+  }
+  return state;
+}
+
 // Saves the step's screenshot and checks that it shows a drawn game (lit, many colours) and,
 // when a button is named, that the button has its yellow where the game has the button (left of
 // its label).
@@ -118,6 +133,46 @@ async function tapButton(page, client, state, name) {
   await touch(client, "touchEnd", []);
 }
 
+// The shot handed over is the game's own picture: a PNG of the canvas's game area, drawn.
+function checkSharedShot(bytes, state, what) {
+  const image = decodePng(Buffer.from(bytes));
+  const facts = pixelFacts(image);
+  check(Math.abs(image.width - state.canvas.width) <= 2 && facts.litShare >= 0.25 && facts.colours >= 40,
+        `${what} is the death shot (${image.width}x${image.height}, ${(facts.litShare * 100).toFixed(0)}% lit, ${facts.colours} colours)`);
+}
+
+async function checkSharing(page, client, context, state) {
+  await tapButton(page, client, state, "shareBtn");
+  await page.waitForFunction(() => window.rollwayShares.length > 0, null, { timeout: 10000 });
+  const [shared] = await page.evaluate(() => window.rollwayShares);
+  check(shared.text.startsWith("Can you beat my score!!! https://") && shared.files.length === 1 &&
+        shared.files[0].name === "screenshot.png" && shared.files[0].type === "image/png",
+        `Share hands the Web Share API the text and the shot ("${shared.text}", ${shared.files.map((f) => f.name)})`);
+  if (shared.files.length === 1) checkSharedShot(shared.files[0].bytes, state, "the shared file");
+
+  // A browser without the Web Share API: the text goes to the clipboard, the shot is downloaded.
+  await page.evaluate(() => {
+    navigator.share = undefined;
+    navigator.canShare = undefined;
+    return navigator.clipboard.writeText("");
+  });
+  const download = page.waitForEvent("download", { timeout: 10000 });
+  await tapButton(page, client, state, "shareBtn");
+  const saved = await download;
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  check(copied === shared.text, `without the Web Share API the text goes to the clipboard ("${copied}")`);
+  check(saved.suggestedFilename() === "screenshot.png", `and the shot is downloaded (${saved.suggestedFilename()})`);
+  checkSharedShot(readFileSync(await saved.path()), state, "the downloaded file");
+
+  const opened = context.waitForEvent("page", { timeout: 10000 });
+  await tapButton(page, client, state, "PostButton");
+  const tab = await opened;
+  await tab.waitForLoadState().catch(() => {});
+  check(tab.url().startsWith("https://www.facebook.com/dialog/feed?app_id="), `Post opens its page in a new tab (${tab.url()})`);
+  await tab.close();
+  await page.bringToFront();
+}
+
 async function main() {
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
@@ -133,6 +188,22 @@ async function main() {
   });
   const figures = {};
   try {
+    // Nothing leaves the machine: any other address answers with a stand-in page.
+    await context.route((url) => url.hostname !== "127.0.0.1", (route) =>
+      route.fulfill({ status: 200, contentType: "text/html", body: "<title>stand-in</title>" }));
+    // The share sheet is the browser's own: it is stood in for, recording what it is handed.
+    await context.addInitScript(() => {
+      window.rollwayShares = [];
+      navigator.share = async (data) => {
+        const files = [];
+        for (const file of data.files ?? []) {
+          files.push({ name: file.name, type: file.type, bytes: Array.from(new Uint8Array(await file.arrayBuffer())) });
+        }
+        window.rollwayShares.push({ title: data.title, text: data.text, files });
+      };
+      navigator.canShare = () => true;
+    });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: url.slice(0, -1) });
     const page = context.pages()[0] ?? (await context.newPage());
     page.on("console", (message) => console.log(`page: ${message.text()}`));
     page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
@@ -140,6 +211,10 @@ async function main() {
     await page.goto(url);
     let state = await waitFor(page, "the start screen", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
     figures.firstFrameMs = state.firstFrameMs;
+    // Where the time to the first frame went: the runtime loading, the WebGL context, the
+    // shaders, then the scene and the first frame.
+    figures.startup = { runtimeReadyMs: state.startMs, contextMs: state.contextMs - state.startMs,
+                        rendererMs: state.rendererMs - state.contextMs, sceneAndFirstFrameMs: state.firstFrameMs - state.rendererMs };
     check(state.gameState === "Prepare", `the game waits on the start screen (${state.gameState})`);
     await shot(page, "start", state, "playBtn");
 
@@ -197,10 +272,14 @@ async function main() {
     });
     figures.longestFrameMs = state.longestFrameMs;
     figures.longestFrameCpuMs = state.longestFrameCpuMs;
+    figures.longestFrameOwnCpuMs = state.longestFrameOwnCpuMs;
+    figures.longestReadWaitMs = state.longestReadWaitMs;
+    figures.longestFrameParts = state.longestFrameParts;
     figures.memoryBytes = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : null));
     figures.wasmHeapBytes = await page.evaluate(() => (typeof HEAP8 !== "undefined" ? HEAP8.length : Module.HEAP8?.length ?? null));
     await page.waitForTimeout(500);
     await shot(page, "game-over", await query(page), "restartBtn");
+    await checkSharing(page, client, context, state);
 
     // The daily gift on the panel gives coins, so that the reload has a balance to keep.
     if (check(state.buttons.dailyRewardBtn?.pressable === true, "the daily gift can be taken on the game-over panel")) {
@@ -208,23 +287,38 @@ async function main() {
       await tapButton(page, client, state, "dailyRewardBtn");
       state = await waitFor(page, "the daily gift's coins", (s) => s.coins > coinsBefore, 20000);
       // The gift counts its coins in; the balance to keep is the one it ends on.
-      let settled = state;
-      for (let unchangedSince = Date.now(); Date.now() - unchangedSince < 1500;) {
-        await page.waitForTimeout(100);
-        const next = await query(page);
-        if (next.coins !== settled.coins) unchangedSince = Date.now();
-        settled = next;
-      }
-      state = settled;
+      state = await settled(page);
       check(state.coins > coinsBefore, `the daily gift gave coins (${coinsBefore} -> ${state.coins})`);
     }
-    const kept = { coins: state.coins, checkpoint: state.checkpoint };
-    // The store writes within a second and the page copies it out a second later at most.
-    await page.waitForTimeout(2500);
+    // A checkpoint passed in the page: the bot plays on from the panel (restart, PLAY, the
+    // levels) until the first level kept as a checkpoint is behind it, and hands back.
+    const checkpointBefore = state.checkpoint;
+    await page.evaluate(() => window.rollwayAutoplay(true));
+    state = await waitFor(page, "the bot to pass a checkpoint", (s) => s.checkpoint > checkpointBefore, 150000);
+    await page.evaluate(() => window.rollwayAutoplay(false));
+    check(state.checkpoint > checkpointBefore, `the bot passed a checkpoint in the page (${checkpointBefore} -> ${state.checkpoint})`);
+    // Then the game comes to rest where nothing moves the balance: on the start screen, or at
+    // a game over once a ball that rolled on without the bot has died. The balance may still
+    // move after a quiet while (the panel counting a run's coins in): the one kept has held for
+    // longer than the store takes to write it (a second) and the page to copy it out (a second
+    // later at most).
+    const atRest = (s) => s.gameState === "Prepare" || s.gameState === "GameOver";
+    let kept = null;
+    for (let tries = 1; ; ++tries) {
+      state = await waitFor(page, "the game to come to rest", atRest, 120000);
+      kept = { coins: state.coins, checkpoint: state.checkpoint, gameState: state.gameState };
+      await page.waitForTimeout(2500);
+      state = await query(page);
+      if (atRest(state) && state.gameState === kept.gameState && state.coins === kept.coins &&
+          state.checkpoint === kept.checkpoint) break;
+      if (tries === 5) throw new Error(`the coins and the checkpoint do not hold still (${JSON.stringify(kept)})`);
+    }
+    await shot(page, "checkpoint-passed", state);
     await page.reload();
     state = await waitFor(page, "the game after a reload", (s) => s.frames > 30 && s.buttons.playBtn?.pressable, 30000);
     figures.firstFrameAfterReloadMs = state.firstFrameMs;
-    check(state.coins === kept.coins && state.checkpoint === kept.checkpoint,
+    // A fresh store would start with no coins and the first level: both must come back.
+    check(kept.coins > 0 && kept.checkpoint > 1 && state.coins === kept.coins && state.checkpoint === kept.checkpoint,
           `a reload kept the coins and the checkpoint (${JSON.stringify(kept)} -> coins ${state.coins}, checkpoint ${state.checkpoint})`);
     await shot(page, "after-reload", state, "playBtn");
   } finally {
