@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/EntityMemory.h"
 
 namespace Engine {
 
@@ -12,14 +15,21 @@ class Entity {
 public:
     Entity();
     virtual ~Entity();
-    Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+
+    // Objects and components come from the entity memory's blocks (the deleting destructor
+    // passes the whole object's size).
+    static void* operator new(std::size_t size) { return EntityMemory::Allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) { EntityMemory::Free(pointer, size); }
 
     bool IsDestroyed() const { return destroyed; }
     uint64_t Serial() const { return serial; }
     uint32_t SlotIndex() const { return slotIndex; }
 
 protected:
+    // A copy is a new entity: a slot and a serial of its own, alive whatever the original is.
+    Entity(const Entity&) : Entity() {}
+
     // Retires the slot: every Ref to this entity reads as none from now on.
     void MarkDestroyed();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/BoxCollider.h"
 #include "engine/PhysicsWorld.h"
 
 namespace Engine {
@@ -140,6 +141,20 @@ void GameObject::RefreshActivation(bool parentActive) {
 }
 
 void GameObject::SurviveSceneLoads() { Root()->survivesSceneLoads = true; }
+
+void GameObject::TakeShapeOf(const GameObject& original) {
+    SetLocalPosition(original.localPosition);
+    SetEulerAngles(original.localEuler);
+    SetLocalScale(original.localScale);
+    SetActive(original.activeSelf);
+    children.reserve(original.children.size());
+    components.reserve(original.components.size());
+    size_t colliderCount = 0;
+    for (const auto& component : original.components) {
+        colliderCount += dynamic_cast<const BoxCollider*>(component.get()) != nullptr ? 1 : 0;
+    }
+    colliders.reserve(colliderCount);
+}
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, int order) {
     component->owner = this;

@@ -77,7 +77,11 @@ private:
     friend class Scene;
     friend class ObjectOwner;
     friend class PhysicsWorld;
+    friend class ObjectTemplate;
 
+    // A copy's own settings from its prototype (the transform, whether it is active) and room
+    // for the children, components and colliders the prototype has.
+    void TakeShapeOf(const GameObject& original);
     void AttachComponent(std::unique_ptr<Component> component, int order);
     void RefreshActivation(bool parentActive);
     void DetachFromParent();

@@ -8,6 +8,12 @@
 
 namespace Engine {
 
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Component(other),
+      enabled(other.enabled),
+      sharedMaterial(other.sharedMaterial),
+      ownMaterial(other.ownMaterial ? std::make_unique<Material>(*other.ownMaterial) : nullptr) {}
+
 void MeshRenderer::SetSharedMaterial(Material* material) {
     sharedMaterial = material;
     ownMaterial.reset();

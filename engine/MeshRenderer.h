@@ -15,6 +15,10 @@ struct Mesh;
 // this renderer alone the first time OwnMaterial() is asked for.
 class MeshRenderer final : public Component {
 public:
+    MeshRenderer() = default;
+    // The settings and the material, not the bounds cached for another object.
+    MeshRenderer(const MeshRenderer& other);
+
     bool enabled = true;
 
     Material* SharedMaterial() const { return sharedMaterial; }
@@ -30,6 +34,7 @@ public:
     static Bounds MeshBounds(const Mesh* mesh, const Mat4& world);
 
 protected:
+    std::unique_ptr<Component> CopyForInstance() const override { return CopyOf(*this); }
     void OnCreate() override;
     void OnDestroyed() override;
 

@@ -6,24 +6,35 @@
 
 namespace Engine {
 
+// Keeps the prototype's tree and lists its parts in the order the builder made them.
 class ObjectTemplate::PrototypeOwner final : public ObjectOwner {
 public:
+    struct Part {
+        GameObject* object = nullptr;
+        Component* component = nullptr;
+    };
+
     GameObject& CreateObject(std::string objectName, GameObject* parent) override {
         objects.push_back(std::make_unique<GameObject>(*this, std::move(objectName)));
         GameObject& created = *objects.back();
         if (parent != nullptr) {
             Link(*parent, created);
         }
+        parts.push_back({&created, nullptr});
         return created;
     }
     bool IsLive() const override { return false; }
-    void ComponentAdded(Component&) override {}
+    void ComponentAdded(Component& component) override { parts.push_back({nullptr, &component}); }
     void ActivationChanged(Component&, bool) override {}
 
     GameObject& Root() { return *objects.front(); }
+    const std::vector<Part>& Parts() const { return parts; }
+
+    bool copyable = false;
 
 private:
     std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Part> parts;
 };
 
 ObjectTemplate::ObjectTemplate(std::string templateName, Builder templateBuilder)
@@ -31,7 +42,32 @@ ObjectTemplate::ObjectTemplate(std::string templateName, Builder templateBuilder
 
 ObjectTemplate::~ObjectTemplate() = default;
 
+ObjectTemplate::PrototypeOwner& ObjectTemplate::PrototypeTree() const {
+    if (prototype) {
+        return *prototype;
+    }
+    prototype = std::make_unique<PrototypeOwner>();
+    builder(prototype->CreateObject(name, nullptr));
+    bool copyable = true;
+    for (const PrototypeOwner::Part& part : prototype->Parts()) {
+        parts.originals.push_back(part.object != nullptr ? static_cast<const Entity*>(part.object) : part.component);
+        // A trial copy, once: a type that cannot be copied says so by giving none.
+        copyable = copyable && (part.component == nullptr || part.component->CopyForInstance() != nullptr);
+    }
+    prototype->copyable = copyable;
+    parts.copies.reserve(parts.originals.size());
+    return *prototype;
+}
+
+const GameObject& ObjectTemplate::Prototype() const { return PrototypeTree().Root(); }
+
+bool ObjectTemplate::CopiesPrototype() const { return PrototypeTree().copyable; }
+
 GameObject& ObjectTemplate::Instantiate(Scene& scene, Vec3 position, Vec3 eulerDegrees) const {
+    return CopiesPrototype() ? Copy(scene, position, eulerDegrees) : Build(scene, position, eulerDegrees);
+}
+
+GameObject& ObjectTemplate::Build(Scene& scene, Vec3 position, Vec3 eulerDegrees) const {
     scene.BeginBuild();
     GameObject& root = scene.CreateObject(name);
     root.SetLocalPosition(position);
@@ -41,12 +77,37 @@ GameObject& ObjectTemplate::Instantiate(Scene& scene, Vec3 position, Vec3 eulerD
     return root;
 }
 
-const GameObject& ObjectTemplate::Prototype() const {
-    if (!prototype) {
-        prototype = std::make_unique<PrototypeOwner>();
-        builder(prototype->CreateObject(name, nullptr));
+GameObject& ObjectTemplate::Copy(Scene& scene, Vec3 position, Vec3 eulerDegrees) const {
+    const PrototypeOwner& tree = PrototypeTree();
+    parts.copies.clear();
+    scene.BeginBuild();
+    for (const PrototypeOwner::Part& part : tree.Parts()) {
+        if (part.object != nullptr) {
+            const GameObject& original = *part.object;
+            GameObject& made = scene.CreateObject(original.Name(), parts.Map(original.Parent()));
+            made.TakeShapeOf(original);
+            if (parts.copies.empty()) {
+                // The root stands where it is put, as a built one does.
+                made.SetLocalPosition(position);
+                made.SetEulerAngles(eulerDegrees);
+            }
+            parts.copies.push_back(&made);
+        } else {
+            const Component& original = *part.component;
+            std::unique_ptr<Component> copy = original.CopyForInstance();
+            Component& made = *copy;
+            parts.Map(&original.Owner())->AttachComponent(std::move(copy), original.executionOrder);
+            parts.copies.push_back(&made);
+        }
     }
-    return prototype->Root();
+    for (const PrototypeOwner::Part& part : tree.Parts()) {
+        if (part.component != nullptr) {
+            parts.Map(part.component)->RemapParts(parts);
+        }
+    }
+    auto& root = static_cast<GameObject&>(*parts.copies.front());
+    scene.EndBuild();
+    return root;
 }
 
 }  // namespace Engine
