@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/AudioOutput.h"
 #include "engine/Camera.h"
@@ -55,6 +56,7 @@ Runtime::Runtime(Settings settings)
     components.reserve(2048);
     newComponents.reserve(512);
     firstFramePending.reserve(2048);
+    firstFrameWaiting.reserve(2048);
     firstFrameBatch.reserve(2048);
 }
 
@@ -117,7 +119,6 @@ void Runtime::ComponentCreated(Component& component) {
     component.creationIndex = nextCreationIndex++;
     newComponents.push_back(&component);
     firstFramePending.push_back(&component);
-    firstFramePendingSorted = false;
 }
 
 void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
@@ -138,27 +139,32 @@ void Runtime::MergeNewComponents() {
     if (newComponents.empty()) {
         return;
     }
-    components.insert(components.end(), newComponents.begin(), newComponents.end());
+    std::sort(newComponents.begin(), newComponents.end(), RunsBefore);
+    spareComponents.clear();
+    spareComponents.reserve(components.size() + newComponents.size());
+    std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
+               std::back_inserter(spareComponents), RunsBefore);
+    components.swap(spareComponents);
     newComponents.clear();
-    std::sort(components.begin(), components.end(), RunsBefore);
 }
 
 void Runtime::RunFirstFrameCalls() {
-    if (firstFramePending.empty()) {
+    if (firstFramePending.empty() && firstFrameWaiting.empty()) {
         return;
     }
-    // Components still waiting for activity go back in order, so only newcomers need a sort.
-    if (!firstFramePendingSorted) {
-        std::sort(firstFramePending.begin(), firstFramePending.end(), RunsBefore);
-        firstFramePendingSorted = true;
-    }
-    firstFrameBatch.swap(firstFramePending);
+    // Only newcomers need a sort: those still waiting for activity stay in order.
+    std::sort(firstFramePending.begin(), firstFramePending.end(), RunsBefore);
+    firstFrameBatch.clear();
+    std::merge(firstFrameWaiting.begin(), firstFrameWaiting.end(), firstFramePending.begin(), firstFramePending.end(),
+               std::back_inserter(firstFrameBatch), RunsBefore);
+    firstFrameWaiting.clear();
+    firstFramePending.clear();
     for (Component* component : firstFrameBatch) {
         if (component->IsDestroyed() || component->firstFrameDone) {
             continue;
         }
         if (!component->IsActive()) {
-            firstFramePending.push_back(component);
+            firstFrameWaiting.push_back(component);
             continue;
         }
         component->firstFrameDone = true;
@@ -201,6 +207,7 @@ void Runtime::CompactComponents() {
     std::erase_if(components, [](const Component* component) { return component->IsDestroyed() || !component->hasFrameWork; });
     std::erase_if(newComponents, destroyed);
     std::erase_if(firstFramePending, destroyed);
+    std::erase_if(firstFrameWaiting, destroyed);
 }
 
 }  // namespace Engine

@@ -120,11 +120,16 @@ private:
     std::string pendingSceneLoad;
     uint64_t sceneLoads = 0;
 
+    // The per-frame list, in running order; newcomers are sorted among themselves and merged
+    // in through the spare list, so a load's thousands of components cost no sort of it all.
     std::vector<Component*> components;
+    std::vector<Component*> spareComponents;
     std::vector<Component*> newComponents;
+    // Waiting for their first frame: newcomers in creation order, and those already seen that
+    // still wait for activity, kept in running order.
     std::vector<Component*> firstFramePending;
+    std::vector<Component*> firstFrameWaiting;
     std::vector<Component*> firstFrameBatch;
-    bool firstFramePendingSorted = true;
     bool componentsDirty = false;
     uint64_t nextCreationIndex = 1;
 };

@@ -74,13 +74,19 @@ void Scene::ActivationChanged(Component& component, bool active) {
 }
 
 void Scene::Destroy(GameObject& object) {
+    if (DestroyInPlace(object)) {
+        MoveDestroyedToGraveyard();
+    }
+}
+
+bool Scene::DestroyInPlace(GameObject& object) {
     if (object.IsDestroyed()) {
-        return;
+        return false;
     }
     object.RefreshActivation(false);
     RunDestruction(object);
     object.DetachFromParent();
-    MoveDestroyedToGraveyard();
+    return true;
 }
 
 void Scene::RunDestruction(GameObject& object) {
@@ -102,13 +108,18 @@ void Scene::RunDestruction(GameObject& object) {
     }
 }
 
+// In order and in place: a load destroys many roots, and a partition's scratch buffer would
+// take the heap for each.
 void Scene::MoveDestroyedToGraveyard() {
-    auto destroyedEnd = std::stable_partition(objects.begin(), objects.end(),
-                                              [](const auto& object) { return !object->IsDestroyed(); });
-    for (auto it = destroyedEnd; it != objects.end(); ++it) {
-        graveyard.push_back(std::move(*it));
+    auto kept = objects.begin();
+    for (auto& object : objects) {
+        if (object->IsDestroyed()) {
+            graveyard.push_back(std::move(object));
+        } else {
+            *kept++ = std::move(object);
+        }
     }
-    objects.erase(destroyedEnd, objects.end());
+    objects.erase(kept, objects.end());
 }
 
 void Scene::DestroyAtEndOfFrame(GameObject& object) { destroyAtEndOfFrame.emplace_back(&object); }
@@ -144,11 +155,13 @@ GameObject* Scene::Find(std::string_view objectName) const {
 }
 
 void Scene::ClearForLoad(std::string newName) {
+    // Every root first, then one pass that moves them out.
     for (GameObject* root : RootObjects()) {
         if (!root->SurvivesSceneLoads()) {
-            Destroy(*root);
+            DestroyInPlace(*root);
         }
     }
+    MoveDestroyedToGraveyard();
     destroyAtEndOfFrame.clear();
     name = std::move(newName);
 }

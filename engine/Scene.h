@@ -48,6 +48,8 @@ public:
 
 private:
     void RunCreation(Component& component);
+    // Destroy without moving the memory to the graveyard; false when it was already destroyed.
+    bool DestroyInPlace(GameObject& object);
     void RunDestruction(GameObject& object);
     void MoveDestroyedToGraveyard();
 
