@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/BoxCollider.h"
 #include "engine/PhysicsWorld.h"
 
 namespace Engine {
@@ -142,17 +141,13 @@ void GameObject::RefreshActivation(bool parentActive) {
 
 void GameObject::SurviveSceneLoads() { Root()->survivesSceneLoads = true; }
 
-void GameObject::TakeShapeOf(const GameObject& original) {
+void GameObject::TakeShapeOf(const GameObject& original, size_t colliderCount) {
     SetLocalPosition(original.localPosition);
     SetEulerAngles(original.localEuler);
     SetLocalScale(original.localScale);
     SetActive(original.activeSelf);
     children.reserve(original.children.size());
     components.reserve(original.components.size());
-    size_t colliderCount = 0;
-    for (const auto& component : original.components) {
-        colliderCount += dynamic_cast<const BoxCollider*>(component.get()) != nullptr ? 1 : 0;
-    }
     colliders.reserve(colliderCount);
 }
 

@@ -59,6 +59,9 @@ Bounds MeshRenderer::MeshBounds(const Mesh* mesh, const Mat4& world) {
 
 void MeshRenderer::OnCreate() { Runtime::Current().Renderables().meshRenderers.push_back(this); }
 
-void MeshRenderer::OnDestroyed() { std::erase(Runtime::Current().Renderables().meshRenderers, this); }
+void MeshRenderer::OnDestroyed() {
+    RenderRegistry& renderables = Runtime::Current().Renderables();
+    renderables.Remove(renderables.meshRenderers, *this);
+}
 
 }  // namespace Engine

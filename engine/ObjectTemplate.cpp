@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/BoxCollider.h"
 #include "engine/Scene.h"
 
 namespace Engine {
@@ -12,6 +13,8 @@ public:
     struct Part {
         GameObject* object = nullptr;
         Component* component = nullptr;
+        // An object's colliders, counted once for the room its copies reserve.
+        size_t colliders = 0;
     };
 
     GameObject& CreateObject(std::string objectName, GameObject* parent) override {
@@ -20,11 +23,18 @@ public:
         if (parent != nullptr) {
             Link(*parent, created);
         }
-        parts.push_back({&created, nullptr});
+        parts.push_back({&created, nullptr, 0});
         return created;
     }
     bool IsLive() const override { return false; }
-    void ComponentAdded(Component& component) override { parts.push_back({nullptr, &component}); }
+    void ComponentAdded(Component& component) override {
+        parts.push_back({nullptr, &component, 0});
+        if (dynamic_cast<BoxCollider*>(&component) != nullptr) {
+            for (Part& part : parts) {
+                part.colliders += part.object == &component.Owner() ? 1 : 0;
+            }
+        }
+    }
     void ActivationChanged(Component&, bool) override {}
 
     GameObject& Root() { return *objects.front(); }
@@ -85,7 +95,7 @@ GameObject& ObjectTemplate::Copy(Scene& scene, Vec3 position, Vec3 eulerDegrees)
         if (part.object != nullptr) {
             const GameObject& original = *part.object;
             GameObject& made = scene.CreateObject(original.Name(), parts.Map(original.Parent()));
-            made.TakeShapeOf(original);
+            made.TakeShapeOf(original, part.colliders);
             if (parts.copies.empty()) {
                 // The root stands where it is put, as a built one does.
                 made.SetLocalPosition(position);

@@ -11,6 +11,10 @@
 #include "engine/FolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleEffect.h"
+#include "engine/TextMesh.h"
+#include "engine/UIButton.h"
 #include "engine/PlatformServices.h"
 #include "engine/Random.h"
 
@@ -58,6 +62,8 @@ Runtime::Runtime(Settings settings)
     firstFramePending.reserve(2048);
     firstFrameWaiting.reserve(2048);
     firstFrameBatch.reserve(2048);
+    sortKeys.reserve(2048);
+    runningOrders.reserve(MaxOrdersForPasses + 1);
 }
 
 Runtime::~Runtime() {
@@ -99,7 +105,10 @@ void Runtime::PerformSceneLoad(const std::string& sceneName) {
         Log::Warn("no scene named \"%s\"; the current scene stays", sceneName.c_str());
         return;
     }
+    renderables.deferRemovals = true;
     scene->ClearForLoad(sceneName);
+    renderables.deferRemovals = false;
+    RemoveDestroyedRenderables();
     store->Flush();
     ++sceneLoads;
     scene->BeginBuild();
@@ -139,7 +148,7 @@ void Runtime::MergeNewComponents() {
     if (newComponents.empty()) {
         return;
     }
-    std::sort(newComponents.begin(), newComponents.end(), RunsBefore);
+    SortForRunning(newComponents);
     spareComponents.clear();
     spareComponents.reserve(components.size() + newComponents.size());
     std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
@@ -148,12 +157,50 @@ void Runtime::MergeNewComponents() {
     newComponents.clear();
 }
 
+void Runtime::SortForRunning(std::vector<Component*>& list) {
+    if (std::is_sorted(list.begin(), list.end(), RunsBefore)) {
+        return;
+    }
+    sortKeys.clear();
+    runningOrders.clear();
+    bool inCreationOrder = true;
+    for (Component* component : list) {
+        int order = component->ExecutionOrder();
+        inCreationOrder = inCreationOrder && (sortKeys.empty() || sortKeys.back().creation < component->CreationIndex());
+        sortKeys.push_back({order, component->CreationIndex(), component});
+        if (runningOrders.size() <= MaxOrdersForPasses &&
+            std::find(runningOrders.begin(), runningOrders.end(), order) == runningOrders.end()) {
+            runningOrders.push_back(order);
+        }
+    }
+    if (!inCreationOrder || runningOrders.size() > MaxOrdersForPasses) {
+        std::sort(sortKeys.begin(), sortKeys.end(), [](const RunningKey& a, const RunningKey& b) {
+            return a.order != b.order ? a.order < b.order : a.creation < b.creation;
+        });
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i] = sortKeys[i].component;
+        }
+        return;
+    }
+    // In creation order already, and a scene has few execution orders: one pass over the keys
+    // for each order is a stable sort by order, cheaper than a sort of the whole list.
+    std::sort(runningOrders.begin(), runningOrders.end());
+    size_t placed = 0;
+    for (int order : runningOrders) {
+        for (const RunningKey& key : sortKeys) {
+            if (key.order == order) {
+                list[placed++] = key.component;
+            }
+        }
+    }
+}
+
 void Runtime::RunFirstFrameCalls() {
     if (firstFramePending.empty() && firstFrameWaiting.empty()) {
         return;
     }
     // Only newcomers need a sort: those still waiting for activity stay in order.
-    std::sort(firstFramePending.begin(), firstFramePending.end(), RunsBefore);
+    SortForRunning(firstFramePending);
     firstFrameBatch.clear();
     std::merge(firstFrameWaiting.begin(), firstFrameWaiting.end(), firstFramePending.begin(), firstFramePending.end(),
                std::back_inserter(firstFrameBatch), RunsBefore);
@@ -196,6 +243,15 @@ void Runtime::EndOfFrame() {
     CompactComponents();
     scene->FreeDestroyed();
     store->Tick(time.realTime);
+}
+
+void Runtime::RemoveDestroyedRenderables() {
+    auto destroyed = [](const Component* component) { return component->IsDestroyed(); };
+    std::erase_if(renderables.meshRenderers, destroyed);
+    std::erase_if(renderables.textMeshes, destroyed);
+    std::erase_if(renderables.particleEffects, destroyed);
+    std::erase_if(renderables.widgets, destroyed);
+    std::erase_if(renderables.buttons, destroyed);
 }
 
 void Runtime::CompactComponents() {

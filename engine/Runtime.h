@@ -93,6 +93,9 @@ private:
     void MergeNewComponents();
     void EndOfFrame();
     void CompactComponents();
+    void RemoveDestroyedRenderables();
+    // Sorts by running order on copied keys, so the sort reads no component.
+    void SortForRunning(std::vector<Component*>& list);
     void PerformSceneLoad(const std::string& sceneName);
 
     static Runtime* current;
@@ -130,6 +133,14 @@ private:
     std::vector<Component*> firstFramePending;
     std::vector<Component*> firstFrameWaiting;
     std::vector<Component*> firstFrameBatch;
+    struct RunningKey {
+        int order;
+        uint64_t creation;
+        Component* component;
+    };
+    std::vector<RunningKey> sortKeys;
+    std::vector<int> runningOrders;
+    static constexpr size_t MaxOrdersForPasses = 32;
     bool componentsDirty = false;
     uint64_t nextCreationIndex = 1;
 };
