@@ -12,7 +12,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other),
       enabled(other.enabled),
       sharedMaterial(other.sharedMaterial),
-      ownMaterial(other.ownMaterial ? std::make_unique<Material>(*other.ownMaterial) : nullptr) {}
+      ownMaterial(other.ownMaterial) {}
 
 void MeshRenderer::SetSharedMaterial(Material* material) {
     sharedMaterial = material;
@@ -21,7 +21,7 @@ void MeshRenderer::SetSharedMaterial(Material* material) {
 
 Material& MeshRenderer::OwnMaterial() {
     if (!ownMaterial) {
-        ownMaterial = std::make_unique<Material>(sharedMaterial != nullptr ? *sharedMaterial : Material{});
+        ownMaterial.emplace(sharedMaterial != nullptr ? *sharedMaterial : Material{});
     }
     return *ownMaterial;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -24,7 +25,7 @@ public:
     Material* SharedMaterial() const { return sharedMaterial; }
     void SetSharedMaterial(Material* material);
     Material& OwnMaterial();
-    const Material* DrawMaterial() const { return ownMaterial ? ownMaterial.get() : sharedMaterial; }
+    const Material* DrawMaterial() const { return ownMaterial ? &*ownMaterial : sharedMaterial; }
     const Mesh* DrawMesh() const;
     // World-space axis-aligned bounds of the mesh; an object without a mesh gives its position.
     // Cached: rebuilt only when the object's transform or the mesh changed.
@@ -40,7 +41,8 @@ protected:
 
 private:
     Material* sharedMaterial = nullptr;
-    std::unique_ptr<Material> ownMaterial;
+    // In place, so that a renderer's first own colour in play takes no heap.
+    std::optional<Material> ownMaterial;
     mutable Bounds bounds;
     mutable const Mesh* boundsMesh = nullptr;
     mutable uint64_t boundsVersion = 0;
