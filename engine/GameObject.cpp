@@ -142,9 +142,13 @@ void GameObject::RefreshActivation(bool parentActive) {
 void GameObject::SurviveSceneLoads() { Root()->survivesSceneLoads = true; }
 
 void GameObject::TakeShapeOf(const GameObject& original, size_t colliderCount) {
-    SetLocalPosition(original.localPosition);
-    SetEulerAngles(original.localEuler);
-    SetLocalScale(original.localScale);
+    // A new object's matrices are still to be built (nothing has read them yet), so the
+    // original's local one, made once, serves every copy; the world one is built when read.
+    localPosition = original.localPosition;
+    localEuler = original.localEuler;
+    localScale = original.localScale;
+    localMatrix = original.LocalMatrix();
+    localDirty = false;
     SetActive(original.activeSelf);
     children.reserve(original.children.size());
     components.reserve(original.components.size());

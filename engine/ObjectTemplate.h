@@ -24,8 +24,12 @@ public:
     ObjectTemplate(std::string templateName, Builder templateBuilder);
     ~ObjectTemplate();
 
+    // Whether an instance starts active; an inactive one gets its creation calls and waits for
+    // SetActive(true) for its activation calls (a pool's spare, made ahead).
+    enum class Start { Active, Inactive };
+
     const std::string& Name() const { return name; }
-    GameObject& Instantiate(Scene& scene, Vec3 position, Vec3 eulerDegrees = {}) const;
+    GameObject& Instantiate(Scene& scene, Vec3 position, Vec3 eulerDegrees = {}, Start start = Start::Active) const;
     // Built once and kept; it gets no lifecycle calls and is there to be measured and copied.
     const GameObject& Prototype() const;
     // Whether instances are copies of the prototype (else built afresh).
@@ -35,8 +39,10 @@ private:
     class PrototypeOwner;
 
     PrototypeOwner& PrototypeTree() const;
-    GameObject& Build(Scene& scene, Vec3 position, Vec3 eulerDegrees) const;
-    GameObject& Copy(Scene& scene, Vec3 position, Vec3 eulerDegrees) const;
+    GameObject& Build(Scene& scene, Vec3 position, Vec3 eulerDegrees, Start start) const;
+    GameObject& Copy(Scene& scene, Vec3 position, Vec3 eulerDegrees, Start start) const;
+    // The copy of the prototype's part at `index`, an object.
+    GameObject* CopiedObject(size_t index) const { return static_cast<GameObject*>(parts.copies[index]); }
 
     std::string name;
     Builder builder;

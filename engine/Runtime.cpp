@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 #include "engine/AudioOutput.h"
 #include "engine/Camera.h"
@@ -64,6 +65,7 @@ Runtime::Runtime(Settings settings)
     firstFrameBatch.reserve(2048);
     sortKeys.reserve(2048);
     runningOrders.reserve(MaxOrdersForPasses + 1);
+    orderStarts.reserve(MaxOrdersForPasses + 1);
 }
 
 Runtime::~Runtime() {
@@ -167,8 +169,11 @@ void Runtime::SortForRunning(std::vector<Component*>& list) {
     for (Component* component : list) {
         int order = component->ExecutionOrder();
         inCreationOrder = inCreationOrder && (sortKeys.empty() || sortKeys.back().creation < component->CreationIndex());
-        sortKeys.push_back({order, component->CreationIndex(), component});
-        if (runningOrders.size() <= MaxOrdersForPasses &&
+        // Neighbours mostly share an order (the parts of one template), so the last one is
+        // checked before the list of those seen.
+        bool seen = !sortKeys.empty() && sortKeys.back().order == order;
+        sortKeys.push_back({order, component->CreationIndex(), component, 0});
+        if (!seen && runningOrders.size() <= MaxOrdersForPasses &&
             std::find(runningOrders.begin(), runningOrders.end(), order) == runningOrders.end()) {
             runningOrders.push_back(order);
         }
@@ -182,16 +187,21 @@ void Runtime::SortForRunning(std::vector<Component*>& list) {
         }
         return;
     }
-    // In creation order already, and a scene has few execution orders: one pass over the keys
-    // for each order is a stable sort by order, cheaper than a sort of the whole list.
+    // In creation order already, and a scene has few execution orders: counted by order, then
+    // each put at its order's next place, a stable sort in two passes over the keys.
     std::sort(runningOrders.begin(), runningOrders.end());
-    size_t placed = 0;
-    for (int order : runningOrders) {
-        for (const RunningKey& key : sortKeys) {
-            if (key.order == order) {
-                list[placed++] = key.component;
-            }
-        }
+    orderStarts.assign(runningOrders.size(), 0);
+    for (RunningKey& key : sortKeys) {
+        key.rank = static_cast<size_t>(std::lower_bound(runningOrders.begin(), runningOrders.end(), key.order) -
+                                       runningOrders.begin());
+        ++orderStarts[key.rank];
+    }
+    size_t start = 0;
+    for (size_t& slot : orderStarts) {
+        start += std::exchange(slot, start);
+    }
+    for (const RunningKey& key : sortKeys) {
+        list[orderStarts[key.rank]++] = key.component;
     }
 }
 

@@ -137,9 +137,11 @@ private:
         int order;
         uint64_t creation;
         Component* component;
+        size_t rank;  // of its order among those in the list
     };
     std::vector<RunningKey> sortKeys;
     std::vector<int> runningOrders;
+    std::vector<size_t> orderStarts;
     static constexpr size_t MaxOrdersForPasses = 32;
     bool componentsDirty = false;
     uint64_t nextCreationIndex = 1;

@@ -20,8 +20,9 @@ GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
     return created;
 }
 
-GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees) {
-    return objectTemplate.Instantiate(*this, position, eulerDegrees);
+GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees,
+                              ObjectTemplate::Start start) {
+    return objectTemplate.Instantiate(*this, position, eulerDegrees, start);
 }
 
 void Scene::BeginBuild() { ++buildDepth; }
