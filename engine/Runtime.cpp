@@ -108,7 +108,9 @@ void Runtime::PerformSceneLoad(const std::string& sceneName) {
         return;
     }
     renderables.deferRemovals = true;
+    physics.BeginRemovals();
     scene->ClearForLoad(sceneName);
+    physics.EndRemovals();
     renderables.deferRemovals = false;
     RemoveDestroyedRenderables();
     store->Flush();
