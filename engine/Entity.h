@@ -43,15 +43,27 @@ class EntityRegistry {
 public:
     static uint32_t Register(Entity* entity, uint64_t& serialOut);
     static void Retire(uint32_t slotIndex);
-    static Entity* Lookup(uint32_t slotIndex, uint64_t serial);
+    // Inline: every Ref read comes here.
+    static Entity* Lookup(uint32_t slotIndex, uint64_t serial) {
+        const std::vector<Slot>& slots = Table().slots;
+        return slotIndex < slots.size() && slots[slotIndex].serial == serial ? slots[slotIndex].entity : nullptr;
+    }
 
 private:
     struct Slot {
         Entity* entity = nullptr;
         uint64_t serial = 0;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeSlots();
+    // Made at its first use, so it outlives whatever entity was made before it; a retired slot
+    // is the next one given.
+    struct Slots {
+        std::vector<Slot> slots;
+        std::vector<uint32_t> freeSlots;
+    };
+    static Slots& Table() {
+        static Slots table;
+        return table;
+    }
 };
 
 // A reference that may outlive its target; Get() gives nullptr once the target is destroyed.
