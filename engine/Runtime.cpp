@@ -208,15 +208,22 @@ void Runtime::SortForRunning(std::vector<Component*>& list) {
 }
 
 void Runtime::RunFirstFrameCalls() {
-    if (firstFramePending.empty() && firstFrameWaiting.empty()) {
+    // Those waiting for activity are looked at again only once something was activated (a
+    // pool's spares wait for the whole run).
+    if (firstFramePending.empty() && (firstFrameWaiting.empty() || !activatedSinceFirstFrameCalls)) {
         return;
     }
+    activatedSinceFirstFrameCalls = false;
     // Only newcomers need a sort: those still waiting for activity stay in order.
     SortForRunning(firstFramePending);
     firstFrameBatch.clear();
-    std::merge(firstFrameWaiting.begin(), firstFrameWaiting.end(), firstFramePending.begin(), firstFramePending.end(),
-               std::back_inserter(firstFrameBatch), RunsBefore);
-    firstFrameWaiting.clear();
+    if (firstFramePending.empty()) {
+        firstFrameBatch.swap(firstFrameWaiting);
+    } else {
+        std::merge(firstFrameWaiting.begin(), firstFrameWaiting.end(), firstFramePending.begin(),
+                   firstFramePending.end(), std::back_inserter(firstFrameBatch), RunsBefore);
+        firstFrameWaiting.clear();
+    }
     firstFramePending.clear();
     for (Component* component : firstFrameBatch) {
         if (component->IsDestroyed() || component->firstFrameDone) {

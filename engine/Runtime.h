@@ -86,6 +86,8 @@ public:
     // Lifecycle bookkeeping, called by the Scene.
     void ComponentCreated(Component& component);
     void ComponentDestroyed(Component& component);
+    // A component heard of its activation: one waiting for its first frame may now have it.
+    void ComponentActivated() { activatedSinceFirstFrameCalls = true; }
 
 private:
     void RunFirstFrameCalls();
@@ -144,6 +146,7 @@ private:
     std::vector<size_t> orderStarts;
     static constexpr size_t MaxOrdersForPasses = 32;
     bool componentsDirty = false;
+    bool activatedSinceFirstFrameCalls = false;
     uint64_t nextCreationIndex = 1;
 };
 

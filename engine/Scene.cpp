@@ -66,6 +66,7 @@ void Scene::ActivationChanged(Component& component, bool active) {
     }
     if (active && !component.activeNotified) {
         component.activeNotified = true;
+        runtime.ComponentActivated();
         component.OnActivate();
     } else if (!active && component.activeNotified) {
         component.activeNotified = false;
