@@ -25,12 +25,12 @@ public:
     Interstitial(StandInSdk& sdk, std::string unit) : sdk(sdk), unitId(std::move(unit)) {}
 
     void LoadAd(const AdRequest&) override {
-        sdk.Record("Interstitial.LoadAd " + unitId);
+        sdk.Record({"Interstitial.LoadAd ", unitId});
         load = sdk.LoadNow();
     }
     bool IsLoaded() const override { return !destroyed && sdk.LoadDone(load, sdk.script.interstitial); }
     void Show() override {
-        sdk.Record("Interstitial.Show " + unitId);
+        sdk.Record({"Interstitial.Show ", unitId});
         if (!IsLoaded() || sdk.current) {
             return;
         }
@@ -39,7 +39,7 @@ public:
         sdk.Begin(AdKind::Interstitial);
     }
     void Destroy() override {
-        sdk.Record("Interstitial.Destroy " + unitId);
+        sdk.Record({"Interstitial.Destroy ", unitId});
         destroyed = true;
     }
     void RaiseClosed() { closed.Raise(); }
@@ -59,19 +59,28 @@ public:
         : sdk(sdk), unitId(std::move(unit)), position(position) {}
 
     void LoadAd(const AdRequest&) override {
-        sdk.Record("BannerView.LoadAd " + unitId);
+        sdk.Record({"BannerView.LoadAd ", unitId});
         load = sdk.LoadNow();
         hidden = false;
     }
     void Hide() override {
-        sdk.Record("BannerView.Hide " + unitId);
+        sdk.Record({"BannerView.Hide ", unitId});
         hidden = true;
     }
     void Destroy() override {
-        sdk.Record("BannerView.Destroy " + unitId);
+        sdk.Record({"BannerView.Destroy ", unitId});
         destroyed = true;
     }
     bool IsDestroyed() const { return destroyed; }
+    // A kept view made new for another request, in the room its unit id already has.
+    void Reuse(const std::string& unit, AdPosition newPosition) {
+        unitId.assign(unit);
+        position = newPosition;
+        load = Load{};
+        hidden = false;
+        destroyed = false;
+        announced = false;
+    }
     Banner State() const { return Banner{position, !destroyed && sdk.LoadDone(load, sdk.script.banner), hidden}; }
     // The first frame its load shows completed, so a banner is counted once.
     bool announced = false;
@@ -90,12 +99,12 @@ public:
     explicit RewardedVideo(StandInSdk& sdk) : sdk(sdk) {}
 
     void LoadAd(const AdRequest&, const std::string& adUnitId) override {
-        sdk.Record("RewardBasedVideo.LoadAd " + adUnitId);
+        sdk.Record({"RewardBasedVideo.LoadAd ", adUnitId});
         load = sdk.LoadNow();
     }
     bool IsLoaded() const override { return sdk.LoadDone(load, sdk.script.rewarded); }
     void Show() override {
-        sdk.Record("RewardBasedVideo.Show");
+        sdk.Record({"RewardBasedVideo.Show"});
         if (!IsLoaded() || sdk.current) {
             refused = true;
             return;
@@ -108,7 +117,7 @@ public:
         if (!std::exchange(refused, false)) {
             return;
         }
-        sdk.Record("RewardBasedVideo refused");
+        sdk.Record({"RewardBasedVideo refused"});
         sdk.endings.push_back(Ending{sdk.now, AdKind::Rewarded, AdShowEnd::Failed});
         failedToShow.Raise();
     }
@@ -129,26 +138,45 @@ private:
 StandInSdk::StandInSdk() : StandInSdk(Script{}) {}
 
 StandInSdk::StandInSdk(Script settings)
-    : script(std::move(settings)), rewardedVideo(std::make_unique<RewardedVideo>(*this)) {}
+    : script(std::move(settings)), rewardedVideo(std::make_unique<RewardedVideo>(*this)) {
+    // Room for the calls of many runs, and a banner view ready for the first request, so that
+    // the game's calls during play touch no heap.
+    calls.reserve(PreparedCalls);
+    spareTexts.resize(PreparedCalls);
+    for (std::string& text : spareTexts) {
+        text.reserve(PreparedCallLength);
+    }
+    banners.reserve(PreparedBanners);
+    spareBanners.reserve(PreparedBanners);
+    spareBanners.push_back(std::make_unique<BannerViewStandIn>(*this, std::string(PreparedCallLength, ' '), AdPosition::Bottom));
+    shows.reserve(PreparedCalls);
+    endings.reserve(PreparedCalls);
+}
 
 StandInSdk::~StandInSdk() = default;
 
 void StandInSdk::Initialize(const std::string& appId) {
-    Record("Initialize " + appId);
+    Record({"Initialize ", appId});
     initialized = true;
 }
 
 RewardBasedVideoAd& StandInSdk::RewardBasedVideoInstance() { return *rewardedVideo; }
 
 InterstitialAd* StandInSdk::CreateInterstitial(const std::string& adUnitId) {
-    Record("CreateInterstitial " + adUnitId);
+    Record({"CreateInterstitial ", adUnitId});
     interstitials.push_back(std::make_unique<Interstitial>(*this, adUnitId));
     return interstitials.back().get();
 }
 
 BannerView* StandInSdk::CreateBannerView(const std::string& adUnitId, AdSize, AdPosition position) {
-    Record(std::string("CreateBannerView ") + adUnitId + " smart-banner " + PositionName(position));
-    banners.push_back(std::make_unique<BannerViewStandIn>(*this, adUnitId, position));
+    Record({"CreateBannerView ", adUnitId, " smart-banner ", PositionName(position)});
+    if (spareBanners.empty()) {
+        banners.push_back(std::make_unique<BannerViewStandIn>(*this, adUnitId, position));
+    } else {
+        banners.push_back(std::move(spareBanners.back()));
+        spareBanners.pop_back();
+        banners.back()->Reuse(adUnitId, position);
+    }
     return banners.back().get();
 }
 
@@ -175,7 +203,14 @@ void StandInSdk::Update(uint64_t frame, double realSeconds) {
     }
     // Freed only here, after every event of this frame has been raised.
     std::erase_if(interstitials, [](const auto& ad) { return ad->IsDestroyed(); });
-    std::erase_if(banners, [](const auto& banner) { return banner->IsDestroyed(); });
+    // A destroyed banner's view is kept for the next request, so asking for one again at each
+    // load touches no heap.
+    for (auto& banner : banners) {
+        if (banner->IsDestroyed()) {
+            spareBanners.push_back(std::move(banner));
+        }
+    }
+    std::erase(banners, nullptr);
 }
 
 void StandInSdk::EndShow(AdShowEnd end) {
@@ -210,7 +245,17 @@ bool StandInSdk::LoadDone(const Load& load, const AdLoadScript& rule) const {
     return load.requested && rule.loads && now >= load.frame + rule.frames && nowSeconds >= load.seconds + rule.seconds;
 }
 
-void StandInSdk::Record(std::string what) { calls.push_back(Call{now, std::move(what)}); }
+void StandInSdk::Record(std::initializer_list<std::string_view> pieces) {
+    std::string what;
+    if (!spareTexts.empty()) {
+        what = std::move(spareTexts.back());
+        spareTexts.pop_back();
+    }
+    for (std::string_view piece : pieces) {
+        what.append(piece);
+    }
+    calls.push_back(Call{now, std::move(what)});
+}
 
 void StandInSdk::Begin(AdKind kind) {
     current = AdShow{kind, now, nowSeconds};
@@ -220,7 +265,7 @@ void StandInSdk::Begin(AdKind kind) {
 void StandInSdk::Finish(AdShowEnd end) {
     AdKind kind = current->kind;
     current.reset();
-    Record(std::string("ended ") + AdKindName(kind) + " " + AdShowEndName(end));
+    Record({"ended ", AdKindName(kind), " ", AdShowEndName(end)});
     endings.push_back(Ending{now, kind, end});
     if (kind == AdKind::Rewarded) {
         rewardedVideo->RaiseEnd(end);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/AdStandInScript.h"
@@ -78,7 +80,7 @@ private:
 
     bool LoadDone(const Load& load, const AdLoadScript& rule) const;
     Load LoadNow() const { return Load{true, now, nowSeconds}; }
-    void Record(std::string what);
+    void Record(std::initializer_list<std::string_view> pieces);
     void Begin(AdKind kind);
     void Finish(AdShowEnd end);
 
@@ -89,6 +91,12 @@ private:
     std::unique_ptr<RewardedVideo> rewardedVideo;
     std::vector<std::unique_ptr<Interstitial>> interstitials;
     std::vector<std::unique_ptr<BannerViewStandIn>> banners;
+    std::vector<std::unique_ptr<BannerViewStandIn>> spareBanners;
+    // Texts with room made ahead for the next calls' records.
+    std::vector<std::string> spareTexts;
+    static constexpr size_t PreparedCalls = 256;
+    static constexpr size_t PreparedCallLength = 96;
+    static constexpr size_t PreparedBanners = 8;
     std::optional<AdShow> current;
     Interstitial* showingInterstitial = nullptr;
     std::optional<AdShowEnd> pendingEnd;

@@ -1,6 +1,7 @@
 #include "engine/Assets.h"
 
 #include "engine/AudioClip.h"
+#include "engine/Image.h"
 
 namespace Engine {
 
@@ -57,6 +58,19 @@ const AudioClip& Assets::AddClip(AudioClip clip) {
 const AudioClip* Assets::FindClip(const std::string& name) const {
     auto it = clips.find(name);
     return it == clips.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<const Texture> Assets::FindTexture(const std::string& name) const {
+    auto it = textures.find(name);
+    return it == textures.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const Texture> Assets::AddTexture(const std::string& name, std::shared_ptr<const Texture> texture) {
+    auto& slot = textures[name];
+    if (!slot) {
+        slot = std::move(texture);
+    }
+    return slot;
 }
 
 std::vector<const AudioClip*> Assets::Clips() const {

@@ -12,8 +12,9 @@
 namespace Engine {
 
 struct AudioClip;
+struct Texture;
 
-// Meshes, materials, templates and clips by name, kept for the whole app run so that scenes
+// Meshes, materials, templates, clips and textures by name, kept for the whole app run so that scenes
 // loaded again share them (a material's colour change reaches every renderer that uses it).
 class Assets {
 public:
@@ -31,12 +32,16 @@ public:
     // Every clip, by name: a tool that makes many runtimes in turn hands the clips on instead
     // of synthesizing them again.
     std::vector<const AudioClip*> Clips() const;
+    // Shared by every widget that shows it; the first texture added under a name stays.
+    std::shared_ptr<const Texture> FindTexture(const std::string& name) const;
+    std::shared_ptr<const Texture> AddTexture(const std::string& name, std::shared_ptr<const Texture> texture);
 
 private:
     std::map<std::string, std::unique_ptr<Mesh>, std::less<>> meshes;
     std::map<std::string, std::unique_ptr<Material>, std::less<>> materials;
     std::map<std::string, std::unique_ptr<ObjectTemplate>, std::less<>> templates;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+    std::map<std::string, std::shared_ptr<const Texture>, std::less<>> textures;
 };
 
 }  // namespace Engine

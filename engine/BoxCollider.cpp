@@ -13,6 +13,14 @@ namespace {
 bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 }  // namespace
 
+BoxCollider::BoxCollider(const BoxCollider& other)
+    : Component(other),
+      center(other.center),
+      size(other.size),
+      tag(other.tag),
+      isTrigger(other.isTrigger),
+      enabled(other.enabled) {}
+
 const Bounds& BoxCollider::WorldBounds() const {
     const GameObject& object = Owner();
     const Mat4& world = object.WorldMatrix();

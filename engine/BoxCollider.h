@@ -14,6 +14,10 @@ class PhysicsWorld;
 // (rotation is ignored). A trigger volume reports overlaps instead of blocking rays.
 class BoxCollider final : public Component {
 public:
+    BoxCollider() = default;
+    // The settings, not the physics world's bookkeeping nor the bounds cached for another object.
+    BoxCollider(const BoxCollider& other);
+
     Vec3 center;
     Vec3 size = Vec3::One();
     std::string tag;
@@ -27,6 +31,7 @@ public:
     bool Participates() const { return enabled && IsActive(); }
 
 protected:
+    std::unique_ptr<Component> CopyForInstance() const override { return CopyOf(*this); }
     void OnCreate() override;
     void OnDeactivate() override;
     void OnDestroyed() override;

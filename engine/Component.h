@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/Entity.h"
 #include "engine/SequenceHandle.h"
@@ -10,6 +11,7 @@ namespace Engine {
 class GameObject;
 class BoxCollider;
 class Sequence;
+class PartMap;
 
 // Base of every behaviour on a scene object. The engine calls the lifecycle hooks at fixed
 // moments; a type may declare `static constexpr int ExecutionOrder` to run its first-frame and
@@ -32,6 +34,19 @@ public:
 
 protected:
     Component() = default;
+    // For copies from a template's prototype: the settings' copy, not yet on any object.
+    Component(const Component& other) : Entity(other), executionOrder(other.executionOrder) {}
+
+    // A template's instance is copied from its prototype when every component there can be
+    // copied: a type says it can by returning `CopyOf(*this)`; the default cannot, and the
+    // template runs its builder for each instance instead. A copy that refers to parts of its
+    // own tree points them at the instance's in RemapParts, which runs before any creation call.
+    virtual std::unique_ptr<Component> CopyForInstance() const { return nullptr; }
+    virtual void RemapParts(const PartMap& /*parts*/) {}
+    template <class T>
+    static std::unique_ptr<Component> CopyOf(const T& component) {
+        return std::unique_ptr<Component>(new T(component));
+    }
 
     virtual void OnCreate() {}
     virtual void OnActivate() {}
@@ -49,6 +64,7 @@ private:
     friend class Runtime;
     friend class PhysicsWorld;
     friend class SequenceScheduler;
+    friend class ObjectTemplate;
 
     GameObject* owner = nullptr;
     int executionOrder = 0;

@@ -15,6 +15,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ObjectTemplate.h"
 #include "engine/ParticleEffect.h"
+#include "engine/PartMap.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"

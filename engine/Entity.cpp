@@ -23,20 +23,9 @@ void Entity::MarkDestroyed() {
     EntityRegistry::Retire(slotIndex);
 }
 
-std::vector<EntityRegistry::Slot>& EntityRegistry::Slots() {
-    static std::vector<Slot> slots;
-    return slots;
-}
-
-std::vector<uint32_t>& EntityRegistry::FreeSlots() {
-    static std::vector<uint32_t> freeSlots;
-    return freeSlots;
-}
-
 uint32_t EntityRegistry::Register(Entity* entity, uint64_t& serialOut) {
     serialOut = nextSerial++;
-    auto& slots = Slots();
-    auto& freeSlots = FreeSlots();
+    auto& [slots, freeSlots] = Table();
     if (!freeSlots.empty()) {
         uint32_t index = freeSlots.back();
         freeSlots.pop_back();
@@ -48,20 +37,12 @@ uint32_t EntityRegistry::Register(Entity* entity, uint64_t& serialOut) {
 }
 
 void EntityRegistry::Retire(uint32_t slotIndex) {
-    auto& slots = Slots();
+    auto& [slots, freeSlots] = Table();
     if (slotIndex >= slots.size()) {
         return;
     }
     slots[slotIndex] = {nullptr, 0};
-    FreeSlots().push_back(slotIndex);
-}
-
-Entity* EntityRegistry::Lookup(uint32_t slotIndex, uint64_t serial) {
-    auto& slots = Slots();
-    if (slotIndex >= slots.size() || slots[slotIndex].serial != serial) {
-        return nullptr;
-    }
-    return slots[slotIndex].entity;
+    freeSlots.push_back(slotIndex);
 }
 
 }  // namespace Engine

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/EntityMemory.h"
 
 namespace Engine {
 
@@ -12,14 +15,21 @@ class Entity {
 public:
     Entity();
     virtual ~Entity();
-    Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+
+    // Objects and components come from the entity memory's blocks (the deleting destructor
+    // passes the whole object's size).
+    static void* operator new(std::size_t size) { return EntityMemory::Allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) { EntityMemory::Free(pointer, size); }
 
     bool IsDestroyed() const { return destroyed; }
     uint64_t Serial() const { return serial; }
     uint32_t SlotIndex() const { return slotIndex; }
 
 protected:
+    // A copy is a new entity: a slot and a serial of its own, alive whatever the original is.
+    Entity(const Entity&) : Entity() {}
+
     // Retires the slot: every Ref to this entity reads as none from now on.
     void MarkDestroyed();
 
@@ -33,15 +43,27 @@ class EntityRegistry {
 public:
     static uint32_t Register(Entity* entity, uint64_t& serialOut);
     static void Retire(uint32_t slotIndex);
-    static Entity* Lookup(uint32_t slotIndex, uint64_t serial);
+    // Inline: every Ref read comes here.
+    static Entity* Lookup(uint32_t slotIndex, uint64_t serial) {
+        const std::vector<Slot>& slots = Table().slots;
+        return slotIndex < slots.size() && slots[slotIndex].serial == serial ? slots[slotIndex].entity : nullptr;
+    }
 
 private:
     struct Slot {
         Entity* entity = nullptr;
         uint64_t serial = 0;
     };
-    static std::vector<Slot>& Slots();
-    static std::vector<uint32_t>& FreeSlots();
+    // Made at its first use, so it outlives whatever entity was made before it; a retired slot
+    // is the next one given.
+    struct Slots {
+        std::vector<Slot> slots;
+        std::vector<uint32_t> freeSlots;
+    };
+    static Slots& Table() {
+        static Slots table;
+        return table;
+    }
 };
 
 // A reference that may outlive its target; Get() gives nullptr once the target is destroyed.

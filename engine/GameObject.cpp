@@ -141,6 +141,20 @@ void GameObject::RefreshActivation(bool parentActive) {
 
 void GameObject::SurviveSceneLoads() { Root()->survivesSceneLoads = true; }
 
+void GameObject::TakeShapeOf(const GameObject& original, size_t colliderCount) {
+    // A new object's matrices are still to be built (nothing has read them yet), so the
+    // original's local one, made once, serves every copy; the world one is built when read.
+    localPosition = original.localPosition;
+    localEuler = original.localEuler;
+    localScale = original.localScale;
+    localMatrix = original.LocalMatrix();
+    localDirty = false;
+    SetActive(original.activeSelf);
+    children.reserve(original.children.size());
+    components.reserve(original.components.size());
+    colliders.reserve(colliderCount);
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> component, int order) {
     component->owner = this;
     component->executionOrder = order;

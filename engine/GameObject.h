@@ -49,7 +49,7 @@ public:
     uint64_t TransformVersion() const { return transformVersion; }
 
     GameObject* Parent() const { return parent; }
-    const std::vector<GameObject*>& Children() const { return children; }
+    const EntityVector<GameObject*>& Children() const { return children; }
     GameObject* Root();
     GameObject& CreateChild(std::string childName);
     GameObject* FindChild(std::string_view childName) const;
@@ -69,7 +69,7 @@ public:
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const EntityVector<std::unique_ptr<Component>>& Components() const { return components; }
 
     ObjectOwner& OwnerContainer() const { return *owner; }
 
@@ -77,7 +77,11 @@ private:
     friend class Scene;
     friend class ObjectOwner;
     friend class PhysicsWorld;
+    friend class ObjectTemplate;
 
+    // A copy's own settings from its prototype (the transform, whether it is active) and room
+    // for the children, components and colliders the prototype has.
+    void TakeShapeOf(const GameObject& original, size_t colliderCount);
     void AttachComponent(std::unique_ptr<Component> component, int order);
     void RefreshActivation(bool parentActive);
     void DetachFromParent();
@@ -98,10 +102,10 @@ private:
     mutable bool localDirty = true;
     mutable bool worldDirty = true;
     GameObject* parent = nullptr;
-    std::vector<GameObject*> children;
+    EntityVector<GameObject*> children;
     // Colliders on this object, told when it moves so physics re-sorts only what moved.
-    std::vector<BoxCollider*> colliders;
-    std::vector<std::unique_ptr<Component>> components;
+    EntityVector<BoxCollider*> colliders;
+    EntityVector<std::unique_ptr<Component>> components;
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool survivesSceneLoads = false;

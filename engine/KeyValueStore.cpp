@@ -118,6 +118,12 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     }
 }
 
+void KeyValueStore::KeepRoomFor(std::string_view key) {
+    if (slots.find(key) == slots.end()) {
+        slots.emplace(std::string(key), Slot{StoreValue{}, static_cast<uint32_t>(slots.size()), false});
+    }
+}
+
 void KeyValueStore::DeleteAll() {
     for (auto& [key, slot] : slots) {
         slot = Slot{StoreValue{}, slot.id, false};

@@ -67,6 +67,9 @@ public:
     void ReadString(std::string_view key, std::string& out, std::string_view defaultValue = {}) const;
     void SetInt(std::string_view key, int32_t value);
     void SetString(std::string_view key, std::string_view value);
+    // A key the game will store: its slot is made now, absent until set, so that the first
+    // value stored under it (in play, say) touches no heap.
+    void KeepRoomFor(std::string_view key);
     void DeleteAll();
 
     // Hands every unflushed change to the writer, to be written in one transaction with a full

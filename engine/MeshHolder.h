@@ -9,6 +9,9 @@ namespace Engine {
 class MeshHolder final : public Component {
 public:
     const Mesh* mesh = nullptr;
+
+protected:
+    std::unique_ptr<Component> CopyForInstance() const override { return CopyOf(*this); }
 };
 
 }  // namespace Engine

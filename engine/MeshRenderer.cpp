@@ -8,6 +8,12 @@
 
 namespace Engine {
 
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Component(other),
+      enabled(other.enabled),
+      sharedMaterial(other.sharedMaterial),
+      ownMaterial(other.ownMaterial) {}
+
 void MeshRenderer::SetSharedMaterial(Material* material) {
     sharedMaterial = material;
     ownMaterial.reset();
@@ -15,7 +21,7 @@ void MeshRenderer::SetSharedMaterial(Material* material) {
 
 Material& MeshRenderer::OwnMaterial() {
     if (!ownMaterial) {
-        ownMaterial = std::make_unique<Material>(sharedMaterial != nullptr ? *sharedMaterial : Material{});
+        ownMaterial.emplace(sharedMaterial != nullptr ? *sharedMaterial : Material{});
     }
     return *ownMaterial;
 }
@@ -53,6 +59,9 @@ Bounds MeshRenderer::MeshBounds(const Mesh* mesh, const Mat4& world) {
 
 void MeshRenderer::OnCreate() { Runtime::Current().Renderables().meshRenderers.push_back(this); }
 
-void MeshRenderer::OnDestroyed() { std::erase(Runtime::Current().Renderables().meshRenderers, this); }
+void MeshRenderer::OnDestroyed() {
+    RenderRegistry& renderables = Runtime::Current().Renderables();
+    renderables.Remove(renderables.meshRenderers, *this);
+}
 
 }  // namespace Engine

@@ -60,9 +60,9 @@ public:
 
 private:
     T* Add(const ObjectTemplate& objectTemplate) {
-        GameObject& created = Scenes::Instantiate(objectTemplate, Vec3::Zero(), Vec3::Zero());
+        // Inactive from the start: a spare has nothing to do until it is placed.
+        GameObject& created = Scenes::InstantiateInactive(objectTemplate);
         T* element = created.template GetComponent<T>();
-        created.SetActive(false);
         elements.push_back(element);
         return element;
     }

@@ -40,6 +40,9 @@ bool ParticleEffect::ParticleAt(int index, Vec3& position, float& size) const {
 }
 
 void ParticleEffect::OnCreate() { Runtime::Current().Renderables().particleEffects.push_back(this); }
-void ParticleEffect::OnDestroyed() { std::erase(Runtime::Current().Renderables().particleEffects, this); }
+void ParticleEffect::OnDestroyed() {
+    RenderRegistry& renderables = Runtime::Current().Renderables();
+    renderables.Remove(renderables.particleEffects, *this);
+}
 
 }  // namespace Engine

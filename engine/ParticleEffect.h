@@ -23,6 +23,7 @@ public:
     bool ParticleAt(int index, Vec3& position, float& size) const;
 
 protected:
+    std::unique_ptr<Component> CopyForInstance() const override { return CopyOf(*this); }
     void OnCreate() override;
     void OnDestroyed() override;
 

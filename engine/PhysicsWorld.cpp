@@ -40,6 +40,12 @@ void PhysicsWorld::Remove(BoxCollider& collider) {
     if (collider.world != this) {
         return;
     }
+    if (deferRemovals) {
+        // Its entry stays, marked by the world it no longer has, until EndRemovals.
+        std::erase(collider.Owner().colliders, &collider);
+        collider.world = nullptr;
+        return;
+    }
     for (size_t i = collider.entryIndex; i + 1 < entries.size(); ++i) {
         entries[i] = entries[i + 1];
         entries[i].collider->entryIndex = i;
@@ -51,6 +57,19 @@ void PhysicsWorld::Remove(BoxCollider& collider) {
     }
     std::erase(collider.Owner().colliders, &collider);
     collider.world = nullptr;
+}
+
+void PhysicsWorld::EndRemovals() {
+    deferRemovals = false;
+    auto removed = [this](const BoxCollider* collider) { return collider->world != this; };
+    for (BoxCollider* collider : moved) {
+        collider->waitsForResort = collider->waitsForResort && !removed(collider);
+    }
+    std::erase_if(moved, removed);
+    std::erase_if(entries, [&removed](const Entry& entry) { return removed(entry.collider); });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].collider->entryIndex = i;
+    }
 }
 
 void PhysicsWorld::ForgetOverlaps(const BoxCollider& collider) {

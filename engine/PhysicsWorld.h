@@ -31,6 +31,10 @@ public:
 
     void Add(BoxCollider& collider);
     void Remove(BoxCollider& collider);
+    // While a load clears the old scene, its colliders leave the sorted list all at once at
+    // End, instead of each closing its own gap.
+    void BeginRemovals() { deferRemovals = true; }
+    void EndRemovals();
     void ForgetOverlaps(const BoxCollider& collider);
     void Step();
     // Told by the collider's object whenever its world transform changed.
@@ -76,6 +80,7 @@ private:
     // The longest z extent of any collider since the last step; bounds a ray's search window.
     float longestZ = 0.0f;
     uint64_t nextRegistration = 1;
+    bool deferRemovals = false;
     std::vector<Overlap> overlaps;
     std::vector<Overlap> current;
     std::vector<Overlap> entered;

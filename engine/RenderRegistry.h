@@ -19,8 +19,19 @@ struct RenderRegistry {
     std::vector<Component*> widgets;
     std::vector<UIButton*> buttons;
 
+    // While a load clears the old scene, removals wait: the runtime then takes every destroyed
+    // entry out in one pass (`Runtime::RemoveDestroyedRenderables`), in place of a search of a
+    // whole list for each.
+    bool deferRemovals = false;
+
+    template <class T>
+    void Remove(std::vector<T*>& list, T& item) {
+        if (!deferRemovals) {
+            std::erase(list, &item);
+        }
+    }
     void AddWidget(Component& widget) { widgets.push_back(&widget); }
-    void RemoveWidget(Component& widget) { std::erase(widgets, &widget); }
+    void RemoveWidget(Component& widget) { Remove(widgets, widget); }
 };
 
 }  // namespace Engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include "engine/AudioOutput.h"
 #include "engine/Camera.h"
@@ -10,6 +12,10 @@
 #include "engine/FolderLock.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleEffect.h"
+#include "engine/TextMesh.h"
+#include "engine/UIButton.h"
 #include "engine/PlatformServices.h"
 #include "engine/Random.h"
 
@@ -55,7 +61,11 @@ Runtime::Runtime(Settings settings)
     components.reserve(2048);
     newComponents.reserve(512);
     firstFramePending.reserve(2048);
+    firstFrameWaiting.reserve(2048);
     firstFrameBatch.reserve(2048);
+    sortKeys.reserve(2048);
+    runningOrders.reserve(MaxOrdersForPasses + 1);
+    orderStarts.reserve(MaxOrdersForPasses + 1);
 }
 
 Runtime::~Runtime() {
@@ -97,7 +107,12 @@ void Runtime::PerformSceneLoad(const std::string& sceneName) {
         Log::Warn("no scene named \"%s\"; the current scene stays", sceneName.c_str());
         return;
     }
+    renderables.deferRemovals = true;
+    physics.BeginRemovals();
     scene->ClearForLoad(sceneName);
+    physics.EndRemovals();
+    renderables.deferRemovals = false;
+    RemoveDestroyedRenderables();
     store->Flush();
     ++sceneLoads;
     scene->BeginBuild();
@@ -117,7 +132,6 @@ void Runtime::ComponentCreated(Component& component) {
     component.creationIndex = nextCreationIndex++;
     newComponents.push_back(&component);
     firstFramePending.push_back(&component);
-    firstFramePendingSorted = false;
 }
 
 void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
@@ -138,27 +152,85 @@ void Runtime::MergeNewComponents() {
     if (newComponents.empty()) {
         return;
     }
-    components.insert(components.end(), newComponents.begin(), newComponents.end());
+    SortForRunning(newComponents);
+    spareComponents.clear();
+    spareComponents.reserve(components.size() + newComponents.size());
+    std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
+               std::back_inserter(spareComponents), RunsBefore);
+    components.swap(spareComponents);
     newComponents.clear();
-    std::sort(components.begin(), components.end(), RunsBefore);
+}
+
+void Runtime::SortForRunning(std::vector<Component*>& list) {
+    if (std::is_sorted(list.begin(), list.end(), RunsBefore)) {
+        return;
+    }
+    sortKeys.clear();
+    runningOrders.clear();
+    bool inCreationOrder = true;
+    for (Component* component : list) {
+        int order = component->ExecutionOrder();
+        inCreationOrder = inCreationOrder && (sortKeys.empty() || sortKeys.back().creation < component->CreationIndex());
+        // Neighbours mostly share an order (the parts of one template), so the last one is
+        // checked before the list of those seen.
+        bool seen = !sortKeys.empty() && sortKeys.back().order == order;
+        sortKeys.push_back({order, component->CreationIndex(), component, 0});
+        if (!seen && runningOrders.size() <= MaxOrdersForPasses &&
+            std::find(runningOrders.begin(), runningOrders.end(), order) == runningOrders.end()) {
+            runningOrders.push_back(order);
+        }
+    }
+    if (!inCreationOrder || runningOrders.size() > MaxOrdersForPasses) {
+        std::sort(sortKeys.begin(), sortKeys.end(), [](const RunningKey& a, const RunningKey& b) {
+            return a.order != b.order ? a.order < b.order : a.creation < b.creation;
+        });
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i] = sortKeys[i].component;
+        }
+        return;
+    }
+    // In creation order already, and a scene has few execution orders: counted by order, then
+    // each put at its order's next place, a stable sort in two passes over the keys.
+    std::sort(runningOrders.begin(), runningOrders.end());
+    orderStarts.assign(runningOrders.size(), 0);
+    for (RunningKey& key : sortKeys) {
+        key.rank = static_cast<size_t>(std::lower_bound(runningOrders.begin(), runningOrders.end(), key.order) -
+                                       runningOrders.begin());
+        ++orderStarts[key.rank];
+    }
+    size_t start = 0;
+    for (size_t& slot : orderStarts) {
+        start += std::exchange(slot, start);
+    }
+    for (const RunningKey& key : sortKeys) {
+        list[orderStarts[key.rank]++] = key.component;
+    }
 }
 
 void Runtime::RunFirstFrameCalls() {
-    if (firstFramePending.empty()) {
+    // Those waiting for activity are looked at again only once something was activated (a
+    // pool's spares wait for the whole run).
+    if (firstFramePending.empty() && (firstFrameWaiting.empty() || !activatedSinceFirstFrameCalls)) {
         return;
     }
-    // Components still waiting for activity go back in order, so only newcomers need a sort.
-    if (!firstFramePendingSorted) {
-        std::sort(firstFramePending.begin(), firstFramePending.end(), RunsBefore);
-        firstFramePendingSorted = true;
+    activatedSinceFirstFrameCalls = false;
+    // Only newcomers need a sort: those still waiting for activity stay in order.
+    SortForRunning(firstFramePending);
+    firstFrameBatch.clear();
+    if (firstFramePending.empty()) {
+        firstFrameBatch.swap(firstFrameWaiting);
+    } else {
+        std::merge(firstFrameWaiting.begin(), firstFrameWaiting.end(), firstFramePending.begin(),
+                   firstFramePending.end(), std::back_inserter(firstFrameBatch), RunsBefore);
+        firstFrameWaiting.clear();
     }
-    firstFrameBatch.swap(firstFramePending);
+    firstFramePending.clear();
     for (Component* component : firstFrameBatch) {
         if (component->IsDestroyed() || component->firstFrameDone) {
             continue;
         }
         if (!component->IsActive()) {
-            firstFramePending.push_back(component);
+            firstFrameWaiting.push_back(component);
             continue;
         }
         component->firstFrameDone = true;
@@ -192,6 +264,15 @@ void Runtime::EndOfFrame() {
     store->Tick(time.realTime);
 }
 
+void Runtime::RemoveDestroyedRenderables() {
+    auto destroyed = [](const Component* component) { return component->IsDestroyed(); };
+    std::erase_if(renderables.meshRenderers, destroyed);
+    std::erase_if(renderables.textMeshes, destroyed);
+    std::erase_if(renderables.particleEffects, destroyed);
+    std::erase_if(renderables.widgets, destroyed);
+    std::erase_if(renderables.buttons, destroyed);
+}
+
 void Runtime::CompactComponents() {
     if (!componentsDirty) {
         return;
@@ -201,6 +282,7 @@ void Runtime::CompactComponents() {
     std::erase_if(components, [](const Component* component) { return component->IsDestroyed() || !component->hasFrameWork; });
     std::erase_if(newComponents, destroyed);
     std::erase_if(firstFramePending, destroyed);
+    std::erase_if(firstFrameWaiting, destroyed);
 }
 
 }  // namespace Engine

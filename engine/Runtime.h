@@ -86,6 +86,8 @@ public:
     // Lifecycle bookkeeping, called by the Scene.
     void ComponentCreated(Component& component);
     void ComponentDestroyed(Component& component);
+    // A component heard of its activation: one waiting for its first frame may now have it.
+    void ComponentActivated() { activatedSinceFirstFrameCalls = true; }
 
 private:
     void RunFirstFrameCalls();
@@ -93,6 +95,9 @@ private:
     void MergeNewComponents();
     void EndOfFrame();
     void CompactComponents();
+    void RemoveDestroyedRenderables();
+    // Sorts by running order on copied keys, so the sort reads no component.
+    void SortForRunning(std::vector<Component*>& list);
     void PerformSceneLoad(const std::string& sceneName);
 
     static Runtime* current;
@@ -120,12 +125,28 @@ private:
     std::string pendingSceneLoad;
     uint64_t sceneLoads = 0;
 
+    // The per-frame list, in running order; newcomers are sorted among themselves and merged
+    // in through the spare list, so a load's thousands of components cost no sort of it all.
     std::vector<Component*> components;
+    std::vector<Component*> spareComponents;
     std::vector<Component*> newComponents;
+    // Waiting for their first frame: newcomers in creation order, and those already seen that
+    // still wait for activity, kept in running order.
     std::vector<Component*> firstFramePending;
+    std::vector<Component*> firstFrameWaiting;
     std::vector<Component*> firstFrameBatch;
-    bool firstFramePendingSorted = true;
+    struct RunningKey {
+        int order;
+        uint64_t creation;
+        Component* component;
+        size_t rank;  // of its order among those in the list
+    };
+    std::vector<RunningKey> sortKeys;
+    std::vector<int> runningOrders;
+    std::vector<size_t> orderStarts;
+    static constexpr size_t MaxOrdersForPasses = 32;
     bool componentsDirty = false;
+    bool activatedSinceFirstFrameCalls = false;
     uint64_t nextCreationIndex = 1;
 };
 

@@ -20,8 +20,9 @@ GameObject& Scene::CreateObject(std::string objectName, GameObject* parent) {
     return created;
 }
 
-GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees) {
-    return objectTemplate.Instantiate(*this, position, eulerDegrees);
+GameObject& Scene::Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees,
+                              ObjectTemplate::Start start) {
+    return objectTemplate.Instantiate(*this, position, eulerDegrees, start);
 }
 
 void Scene::BeginBuild() { ++buildDepth; }
@@ -65,6 +66,7 @@ void Scene::ActivationChanged(Component& component, bool active) {
     }
     if (active && !component.activeNotified) {
         component.activeNotified = true;
+        runtime.ComponentActivated();
         component.OnActivate();
     } else if (!active && component.activeNotified) {
         component.activeNotified = false;
@@ -74,13 +76,19 @@ void Scene::ActivationChanged(Component& component, bool active) {
 }
 
 void Scene::Destroy(GameObject& object) {
+    if (DestroyInPlace(object)) {
+        MoveDestroyedToGraveyard();
+    }
+}
+
+bool Scene::DestroyInPlace(GameObject& object) {
     if (object.IsDestroyed()) {
-        return;
+        return false;
     }
     object.RefreshActivation(false);
     RunDestruction(object);
     object.DetachFromParent();
-    MoveDestroyedToGraveyard();
+    return true;
 }
 
 void Scene::RunDestruction(GameObject& object) {
@@ -102,13 +110,18 @@ void Scene::RunDestruction(GameObject& object) {
     }
 }
 
+// In order and in place: a load destroys many roots, and a partition's scratch buffer would
+// take the heap for each.
 void Scene::MoveDestroyedToGraveyard() {
-    auto destroyedEnd = std::stable_partition(objects.begin(), objects.end(),
-                                              [](const auto& object) { return !object->IsDestroyed(); });
-    for (auto it = destroyedEnd; it != objects.end(); ++it) {
-        graveyard.push_back(std::move(*it));
+    auto kept = objects.begin();
+    for (auto& object : objects) {
+        if (object->IsDestroyed()) {
+            graveyard.push_back(std::move(object));
+        } else {
+            *kept++ = std::move(object);
+        }
     }
-    objects.erase(destroyedEnd, objects.end());
+    objects.erase(kept, objects.end());
 }
 
 void Scene::DestroyAtEndOfFrame(GameObject& object) { destroyAtEndOfFrame.emplace_back(&object); }
@@ -144,11 +157,13 @@ GameObject* Scene::Find(std::string_view objectName) const {
 }
 
 void Scene::ClearForLoad(std::string newName) {
+    // Every root first, then one pass that moves them out.
     for (GameObject* root : RootObjects()) {
         if (!root->SurvivesSceneLoads()) {
-            Destroy(*root);
+            DestroyInPlace(*root);
         }
     }
+    MoveDestroyedToGraveyard();
     destroyAtEndOfFrame.clear();
     name = std::move(newName);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ObjectTemplate.h"
 
 namespace Engine {
 
@@ -21,7 +22,8 @@ public:
     const std::string& Name() const { return name; }
 
     GameObject& CreateObject(std::string objectName, GameObject* parent = nullptr) override;
-    GameObject& Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees = {});
+    GameObject& Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees = {},
+                            ObjectTemplate::Start start = ObjectTemplate::Start::Active);
     // Deactivates the object and its children and runs their destruction calls now; the memory
     // stays valid until the end of the frame.
     void Destroy(GameObject& object);
@@ -48,6 +50,8 @@ public:
 
 private:
     void RunCreation(Component& component);
+    // Destroy without moving the memory to the graveyard; false when it was already destroyed.
+    bool DestroyInPlace(GameObject& object);
     void RunDestruction(GameObject& object);
     void MoveDestroyedToGraveyard();
 

@@ -10,6 +10,10 @@ const std::string& Scenes::ActiveName() { return Runtime::Current().ActiveScene(
 GameObject& Scenes::Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees) {
     return Runtime::Current().ActiveScene().Instantiate(objectTemplate, position, eulerDegrees);
 }
+GameObject& Scenes::InstantiateInactive(const ObjectTemplate& objectTemplate) {
+    return Runtime::Current().ActiveScene().Instantiate(objectTemplate, Vec3::Zero(), Vec3::Zero(),
+                                                        ObjectTemplate::Start::Inactive);
+}
 void Scenes::Destroy(GameObject& object) { Runtime::Current().ActiveScene().Destroy(object); }
 void Scenes::DestroyAtEndOfFrame(GameObject& object) { Runtime::Current().ActiveScene().DestroyAtEndOfFrame(object); }
 

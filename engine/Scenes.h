@@ -16,6 +16,9 @@ public:
     static void Load(const std::string& sceneName);
     static const std::string& ActiveName();
     static GameObject& Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Vec3 eulerDegrees);
+    // At the origin and inactive: its creation calls run now, its activation calls when it is
+    // first set active.
+    static GameObject& InstantiateInactive(const ObjectTemplate& objectTemplate);
     static void Destroy(GameObject& object);
     static void DestroyAtEndOfFrame(GameObject& object);
 };

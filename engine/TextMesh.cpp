@@ -5,6 +5,9 @@
 namespace Engine {
 
 void TextMesh::OnCreate() { Runtime::Current().Renderables().textMeshes.push_back(this); }
-void TextMesh::OnDestroyed() { std::erase(Runtime::Current().Renderables().textMeshes, this); }
+void TextMesh::OnDestroyed() {
+    RenderRegistry& renderables = Runtime::Current().Renderables();
+    renderables.Remove(renderables.textMeshes, *this);
+}
 
 }  // namespace Engine

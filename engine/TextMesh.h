@@ -15,6 +15,7 @@ public:
     float characterSize = 1.0f;  // world units per line height
 
 protected:
+    std::unique_ptr<Component> CopyForInstance() const override { return CopyOf(*this); }
     void OnCreate() override;
     void OnDestroyed() override;
 };

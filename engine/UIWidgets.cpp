@@ -20,6 +20,9 @@ void UIRawImage::SetTexture(std::shared_ptr<const Texture> value) {
 }
 
 void UIButton::OnCreate() { Runtime::Current().Renderables().buttons.push_back(this); }
-void UIButton::OnDestroyed() { std::erase(Runtime::Current().Renderables().buttons, this); }
+void UIButton::OnDestroyed() {
+    RenderRegistry& renderables = Runtime::Current().Renderables();
+    renderables.Remove(renderables.buttons, *this);
+}
 
 }  // namespace Engine

@@ -389,7 +389,7 @@ void PlayerController::EnableMagnetMode() {
 
 // The ring's blocks go one by one as magnet mode runs out: the ring is its clock.
 void PlayerController::ShowMagnetTimeLeft(float share) {
-    const std::vector<Engine::GameObject*>& blocks = magnet->Children();
+    const auto& blocks = magnet->Children();
     auto shown = static_cast<size_t>(std::ceil(std::clamp(share, 0.0f, 1.0f) * static_cast<float>(blocks.size())));
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i]->ActiveSelf() != (i < shown)) {

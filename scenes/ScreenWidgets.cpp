@@ -49,7 +49,10 @@ std::shared_ptr<const Engine::Texture> DiscTexture(int side) {
 Engine::UIRawImage& Disc(Engine::GameObject& object, Engine::Rgba color) {
     auto& image = object.AddComponent<Engine::UIRawImage>();
     image.color = color;
-    image.SetTexture(DiscTexture(128));
+    // Drawn once a run: every disc of every load shares it.
+    Engine::Assets& assets = Engine::Runtime::Current().AssetStore();
+    std::shared_ptr<const Engine::Texture> disc = assets.FindTexture("disc-128");
+    image.SetTexture(disc ? std::move(disc) : assets.AddTexture("disc-128", DiscTexture(128)));
     return image;
 }
 

@@ -104,6 +104,7 @@ void ReadAdoptedValues() {
 void RegisterStoreMergeRules(Engine::KeyValueStore& store) {
     for (const KeyRule& keyRule : keyRules) {
         store.SetMergeRule(keyRule.key, keyRule.rule);
+        store.KeepRoomFor(keyRule.key);
     }
     store.SetMergeRuleForOtherKeys(boughtCharacterRule);
     store.SetValuesAdoptedHandler(ReadAdoptedValues);

@@ -81,6 +81,35 @@ TEST_F(LifecycleTest, ActivationCascadesAndFirstFrameWaitsForActivity) {
     EXPECT_EQ(journal, expected);
 }
 
+// Frames with nothing new in between, activated by another's frame call or from outside: the
+// first frame comes in the frame after the activation.
+TEST_F(LifecycleTest, AWaitingComponentGetsItsFirstFrameInTheFrameAfterItsActivation) {
+    auto& scene = fixture.Scene();
+    auto& byFrame = scene.CreateObject("byFrame");
+    byFrame.AddComponent<Recorder>("byFrame");
+    byFrame.SetActive(false);
+    auto& byHand = scene.CreateObject("byHand");
+    byHand.AddComponent<Recorder>("byHand");
+    byHand.SetActive(false);
+    auto& switcher = scene.CreateObject("switcher").AddComponent<Recorder>("switcher");
+    int frames = 0;
+    switcher.onFrame = [&](Recorder&) {
+        if (++frames == 3) {
+            byFrame.SetActive(true);
+        }
+    };
+    fixture.Frames(5);
+    byHand.SetActive(true);
+    fixture.Frames(1);
+    std::vector<std::string> expected = {
+        "byFrame.create", "byFrame.activate", "byFrame.deactivate", "byHand.create", "byHand.activate",
+        "byHand.deactivate", "switcher.create", "switcher.activate",
+        "switcher.first", "switcher.frame", "switcher.frame", "switcher.frame", "byFrame.activate",
+        "byFrame.first", "byFrame.frame", "switcher.frame", "byFrame.frame", "switcher.frame", "byHand.activate",
+        "byHand.first", "byFrame.frame", "byHand.frame", "switcher.frame"};
+    EXPECT_EQ(journal, expected);
+}
+
 TEST_F(LifecycleTest, ObjectsMadeDuringAFrameStartNextFrameAndDestroyedOnesStayReadable) {
     auto& scene = fixture.Scene();
     Engine::Ref<Engine::GameObject> spawned;

@@ -9,9 +9,23 @@ namespace {
 class Pooled : public Engine::Component {
 public:
     Engine::Vec3 positionOnActivate;
+    int creations = 0;
+    int activations = 0;
+    int deactivations = 0;
 
 protected:
-    void OnActivate() override { positionOnActivate = Owner().Position(); }
+    void OnCreate() override { ++creations; }
+    void OnActivate() override {
+        ++activations;
+        positionOnActivate = Owner().Position();
+    }
+    void OnDeactivate() override { ++deactivations; }
+};
+
+// The same, copied from its template's prototype instead of built for each instance.
+class CopiedPooled final : public Pooled {
+protected:
+    std::unique_ptr<Engine::Component> CopyForInstance() const override { return CopyOf(*this); }
 };
 
 class ObjectPoolTest : public ::testing::Test {
@@ -62,6 +76,30 @@ TEST_F(ObjectPoolTest, APlacedElementIsAlreadyInPlaceWhenItHearsOfItsActivation)
     }
     // The reused element moved again before it heard of its second activation.
     EXPECT_EQ(pool.Size(), 1u);
+}
+
+// A spare made ahead has had its creation call and nothing else, built or copied, until it
+// is placed.
+TEST_F(ObjectPoolTest, AFilledPoolsSparesHearOfNoActivationUntilPlaced) {
+    Engine::ObjectTemplate copiedTemplate{"copied", [](Engine::GameObject& root) { root.AddComponent<CopiedPooled>(); }};
+    ASSERT_FALSE(pooledTemplate.CopiesPrototype());
+    ASSERT_TRUE(copiedTemplate.CopiesPrototype());
+    for (const Engine::ObjectTemplate* objectTemplate : {&pooledTemplate, &copiedTemplate}) {
+        SCOPED_TRACE(objectTemplate->Name());
+        Engine::ObjectPool<Pooled> spares;
+        spares.Fill(*objectTemplate, 2);
+        ASSERT_EQ(spares.Size(), 2u);
+        for (const Pooled* spare : spares.Elements()) {
+            EXPECT_FALSE(spare->Owner().ActiveSelf());
+            EXPECT_EQ(spare->creations, 1);
+            EXPECT_EQ(spare->activations, 0);
+            EXPECT_EQ(spare->deactivations, 0);
+        }
+        Pooled* placed = spares.Place(*objectTemplate, {0.0f, 0.0f, 4.0f});
+        EXPECT_EQ(placed, spares.Elements().front());
+        EXPECT_EQ(placed->activations, 1);
+        EXPECT_EQ(placed->positionOnActivate, (Engine::Vec3{0.0f, 0.0f, 4.0f}));
+    }
 }
 
 }  // namespace

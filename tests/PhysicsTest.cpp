@@ -52,6 +52,35 @@ TEST_F(PhysicsTest, TriggerEnterIsReportedOncePerOverlapToBothSides) {
     (void)coin;
 }
 
+// As a load clears a scene: the colliders destroyed together leave the sorted list at once, and
+// those that stay are still found by rays and sweeps, moved or not, beside newcomers.
+TEST_F(PhysicsTest, CollidersRemovedTogetherLeaveAtOnceAndTheRestStillMeetAndHit) {
+    auto& keptTrigger = Box("kept-trigger", {0, 0, 10}, true);
+    auto& listener = keptTrigger.AddComponent<Listener>();
+    auto& keptWall = Box("kept-wall", {0, 0, 12}, false);
+    Engine::GameObject* gone[] = {&Box("gone-trigger", {0, 0, 0}, true), &Box("gone-wall", {0, 0, 5}, false),
+                                  &Box("gone-far", {0, 0, 20}, false)};
+    fixture.Frames(1);
+    Engine::PhysicsWorld& physics = Engine::Runtime::Current().Physics();
+    physics.BeginRemovals();
+    for (Engine::GameObject* object : gone) {
+        fixture.Scene().Destroy(*object);
+    }
+    physics.EndRemovals();
+    EXPECT_EQ(physics.ColliderCount(), 2u);
+
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast({0, 0, -1}, Engine::Vec3::Forward(), 40.0f, hit));
+    EXPECT_EQ(hit.Tag(), "kept-wall");
+    keptWall.SetPosition({0, 0, 30});
+    Box("ball", {0, 0, 10.3f}, false);
+    fixture.Frames(1);
+    EXPECT_EQ(listener.seen, (std::vector<std::string>{"ball"}));
+    ASSERT_TRUE(Engine::Physics::Raycast({0, 0, 11}, Engine::Vec3::Forward(), 40.0f, hit));
+    EXPECT_EQ(hit.Tag(), "kept-wall");
+    EXPECT_EQ(physics.ColliderCount(), 3u);
+}
+
 TEST_F(PhysicsTest, TwoSolidCollidersReportNothing) {
     auto& a = Box("a", {0, 0, 0}, false);
     Box("b", {0, 0, 0.5f}, false);

@@ -200,6 +200,36 @@ TEST_P(StoreTest, AKeySetAgainAfterDeleteAllIsSavedAndTheOthersStayGone) {
     EXPECT_FALSE(store.HasKey("name"));
 }
 
+// A key given room ahead reads as missing until it is set; its first value, even the slot's own
+// zero, is saved; a key that already holds a value keeps it.
+TEST_P(StoreTest, AKeyWithRoomKeptIsMissingUntilSetAndThenSavedAsAnyOther) {
+    {
+        KeyValueStore store(StorePath(), Writing());
+        store.SetInt("level", 4);
+    }
+    {
+        KeyValueStore store(StorePath(), Writing());
+        for (const char* key : {"coins", "name", "level"}) {
+            store.KeepRoomFor(key);
+        }
+        EXPECT_FALSE(store.HasKey("coins"));
+        EXPECT_EQ(store.GetInt("coins", 7), 7);
+        EXPECT_EQ(store.GetString("name", "none"), "none");
+        EXPECT_EQ(store.GetInt("level"), 4);
+        EXPECT_EQ(store.Entries().size(), 1u);
+        EXPECT_FALSE(store.HasUnflushedChanges());
+        store.SetInt("coins", 0);
+        EXPECT_TRUE(store.HasKey("coins"));
+        EXPECT_TRUE(store.HasUnflushedChanges());
+    }
+    KeyValueStore store(StorePath(), Writing());
+    ASSERT_EQ(store.Entries().size(), 2u);
+    EXPECT_TRUE(store.HasKey("coins"));
+    EXPECT_EQ(store.GetInt("coins", 7), 0);
+    EXPECT_FALSE(store.HasKey("name"));
+    EXPECT_EQ(store.GetInt("level"), 4);
+}
+
 TEST_P(StoreTest, TickFlushesOnlyOnceTheOldestChangeIsASecondOld) {
     // Emscripten maps the WAL index once per connection, so a second one misreads an open store.
     SKIP_UNDER_NODE("reading the file beside the open store");

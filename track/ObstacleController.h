@@ -34,6 +34,8 @@ public:
     }
 
 protected:
+    std::unique_ptr<Engine::Component> CopyForInstance() const override { return CopyOf(*this); }
+    void RemapParts(const Engine::PartMap& parts) override { meshRender = parts.Map(meshRender); }
     void OnActivate() override;
     void OnDeactivate() override {
         isSliding = false;

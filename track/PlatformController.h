@@ -33,6 +33,12 @@ public:
     }
 
 protected:
+    std::unique_ptr<Engine::Component> CopyForInstance() const override { return CopyOf(*this); }
+    void RemapParts(const Engine::PartMap& parts) override {
+        for (Engine::MeshRenderer*& ground : grounds) {
+            ground = parts.Map(ground);
+        }
+    }
     void OnActivate() override { lastRequest = {}; }
 
 private:

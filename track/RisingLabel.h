@@ -13,6 +13,8 @@ public:
     float startHeight = 0.3f;
 
 protected:
+    std::unique_ptr<Engine::Component> CopyForInstance() const override { return CopyOf(*this); }
+    void RemapParts(const Engine::PartMap& parts) override { text = parts.Map(text); }
     void OnActivate() override;
     void OnFrame() override;
 
