@@ -169,15 +169,15 @@ const Engine::ObjectTemplate& MagnetTemplate() {
         item.itemType = ItemType::MAGNET;
         Engine::Material& red = Assets().MaterialNamed("MagnetRed", MagnetRed);
         Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
-        auto& shoe = root.CreateChild("Horseshoe");
-        shoe.SetLocalPosition({0.0f, ItemRise, 0.0f});
-        auto& bridge = shoe.CreateChild("Bridge");
-        bridge.SetLocalPosition({0.0f, 0.28f, 0.0f});
+        // The horseshoe's pieces hang from the root, raised to float at the ball's height.
+        auto& bridge = root.CreateChild("Bridge");
+        bridge.SetLocalPosition({0.0f, ItemRise + 0.28f, 0.0f});
         item.meshRender = &AddModel(bridge, BoxOnce("magnet-bridge", {0.72f, 0.16f, 0.2f}), red);
-        auto& legs = shoe.CreateChild("Legs");
+        auto& legs = root.CreateChild("Legs");
+        legs.SetLocalPosition({0.0f, ItemRise, 0.0f});
         AddModel(legs, BoxesOnce("magnet-legs", {0.18f, 0.40f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), red);
-        auto& tips = shoe.CreateChild("Tips");
-        tips.SetLocalPosition({0.0f, -0.27f, 0.0f});
+        auto& tips = root.CreateChild("Tips");
+        tips.SetLocalPosition({0.0f, ItemRise - 0.27f, 0.0f});
         AddModel(tips, BoxesOnce("magnet-tips", {0.18f, 0.14f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), tip);
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
