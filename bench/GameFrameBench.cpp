@@ -103,8 +103,8 @@ void BM_GameplayFrame(benchmark::State& state) { MeasurePlay(state, TodaysFirstP
 void BM_GameplayFrameThreeTimesObjects(benchmark::State& state) { MeasurePlay(state, TripledFirstPlatforms); }
 
 // A load of "Gameplay" over the running one, as the game reloads it after a run: the old
-// scene's destruction, the store flush, the build and creation calls, then the first frame
-// (first-frame calls lay the start platforms; the old objects are freed at its end).
+// scene's destruction and freeing, the store flush, the build and creation calls, then the
+// first frame (first-frame calls fill the pools and lay the start platforms).
 void BM_GameplayLoad(benchmark::State& state) {
     Bench::TempDataFolder folder;
     Headless::HeadlessApp app(Bench::AppSettings(folder));

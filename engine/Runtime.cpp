@@ -66,6 +66,7 @@ Runtime::Runtime(Settings settings)
     sortKeys.reserve(2048);
     runningOrders.reserve(MaxOrdersForPasses + 1);
     orderStarts.reserve(MaxOrdersForPasses + 1);
+    orderRanks.reserve(MaxOrdersForPasses + 1);
 }
 
 Runtime::~Runtime() {
@@ -113,6 +114,11 @@ void Runtime::PerformSceneLoad(const std::string& sceneName) {
     physics.EndRemovals();
     renderables.deferRemovals = false;
     RemoveDestroyedRenderables();
+    // Loads run between frames, so nothing still points at the old scene once the lists are
+    // compacted: its memory goes back before the build, which then reuses it while warm.
+    componentsDirty = true;
+    CompactComponents();
+    scene->FreeDestroyed();
     store->Flush();
     ++sceneLoads;
     scene->BeginBuild();
@@ -153,6 +159,11 @@ void Runtime::MergeNewComponents() {
         return;
     }
     SortForRunning(newComponents);
+    // Both lists hold those made since the last frame, so the first-frame list takes this
+    // order instead of being sorted again.
+    if (firstFramePending.size() == newComponents.size()) {
+        firstFramePending.assign(newComponents.begin(), newComponents.end());
+    }
     spareComponents.clear();
     spareComponents.reserve(components.size() + newComponents.size());
     std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
@@ -172,13 +183,17 @@ void Runtime::SortForRunning(std::vector<Component*>& list) {
         int order = component->ExecutionOrder();
         inCreationOrder = inCreationOrder && (sortKeys.empty() || sortKeys.back().creation < component->CreationIndex());
         // Neighbours mostly share an order (the parts of one template), so the last one is
-        // checked before the list of those seen.
-        bool seen = !sortKeys.empty() && sortKeys.back().order == order;
-        sortKeys.push_back({order, component->CreationIndex(), component, 0});
-        if (!seen && runningOrders.size() <= MaxOrdersForPasses &&
-            std::find(runningOrders.begin(), runningOrders.end(), order) == runningOrders.end()) {
-            runningOrders.push_back(order);
+        // checked before the list of those seen; the key keeps where its order was first seen.
+        size_t seen = 0;
+        if (!sortKeys.empty() && sortKeys.back().order == order) {
+            seen = sortKeys.back().rank;
+        } else {
+            seen = static_cast<size_t>(std::find(runningOrders.begin(), runningOrders.end(), order) - runningOrders.begin());
+            if (seen == runningOrders.size() && runningOrders.size() <= MaxOrdersForPasses) {
+                runningOrders.push_back(order);
+            }
         }
+        sortKeys.push_back({order, component->CreationIndex(), component, seen});
     }
     if (!inCreationOrder || runningOrders.size() > MaxOrdersForPasses) {
         std::sort(sortKeys.begin(), sortKeys.end(), [](const RunningKey& a, const RunningKey& b) {
@@ -190,17 +205,21 @@ void Runtime::SortForRunning(std::vector<Component*>& list) {
         return;
     }
     // In creation order already, and a scene has few execution orders: counted by order, then
-    // each put at its order's next place, a stable sort in two passes over the keys.
-    std::sort(runningOrders.begin(), runningOrders.end());
+    // each put at its order's next place, a stable sort in two passes over the keys. The few
+    // orders are ranked once, and each key finds its order's start through where it was seen.
     orderStarts.assign(runningOrders.size(), 0);
-    for (RunningKey& key : sortKeys) {
-        key.rank = static_cast<size_t>(std::lower_bound(runningOrders.begin(), runningOrders.end(), key.order) -
-                                       runningOrders.begin());
+    for (const RunningKey& key : sortKeys) {
         ++orderStarts[key.rank];
     }
+    orderRanks.resize(runningOrders.size());
+    for (size_t i = 0; i < runningOrders.size(); ++i) {
+        orderRanks[i] = i;
+    }
+    std::sort(orderRanks.begin(), orderRanks.end(),
+              [this](size_t a, size_t b) { return runningOrders[a] < runningOrders[b]; });
     size_t start = 0;
-    for (size_t& slot : orderStarts) {
-        start += std::exchange(slot, start);
+    for (size_t seen : orderRanks) {
+        start += std::exchange(orderStarts[seen], start);
     }
     for (const RunningKey& key : sortKeys) {
         list[orderStarts[key.rank]++] = key.component;

@@ -139,11 +139,13 @@ private:
         int order;
         uint64_t creation;
         Component* component;
-        size_t rank;  // of its order among those in the list
+        size_t rank;  // where its order was first seen in the list
     };
     std::vector<RunningKey> sortKeys;
     std::vector<int> runningOrders;
     std::vector<size_t> orderStarts;
+    // The first-seen places of the orders, sorted by order.
+    std::vector<size_t> orderRanks;
     static constexpr size_t MaxOrdersForPasses = 32;
     bool componentsDirty = false;
     bool activatedSinceFirstFrameCalls = false;

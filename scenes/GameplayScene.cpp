@@ -1,6 +1,8 @@
 #include "scenes/GameplayScene.h"
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Engine.h"
@@ -66,6 +68,28 @@ const Engine::Mesh& CylinderOnce(const std::string& name, float radius, float he
     return MeshOnce(name, [&] { return Engine::Mesh::Cylinder(name, radius, height, segments); });
 }
 
+// Boxes of one size at the given centres, one mesh: pieces nobody looks up one by one are drawn
+// by one object instead of one object each.
+const Engine::Mesh& BoxesOnce(const std::string& name, Engine::Vec3 size, std::initializer_list<Engine::Vec3> centres) {
+    return MeshOnce(name, [&] {
+        Engine::Mesh one = Engine::Mesh::Box(name, size);
+        Engine::Mesh all;
+        all.name = name;
+        for (Engine::Vec3 centre : centres) {
+            auto base = static_cast<uint32_t>(all.positions.size());
+            for (Engine::Vec3 position : one.positions) {
+                all.positions.push_back(position + centre);
+            }
+            all.normals.insert(all.normals.end(), one.normals.begin(), one.normals.end());
+            for (uint32_t index : one.indices) {
+                all.indices.push_back(base + index);
+            }
+        }
+        all.ComputeBounds();
+        return all;
+    });
+}
+
 Engine::MeshRenderer& AddModel(Engine::GameObject& object, const Engine::Mesh& mesh, Engine::Material& material) {
     object.AddComponent<Engine::MeshHolder>().mesh = &mesh;
     auto& renderer = object.AddComponent<Engine::MeshRenderer>();
@@ -95,13 +119,12 @@ const Engine::ObjectTemplate& PlatformTemplate() {
             AddBox(piece, {LaneWidth, GroundThickness, PlatformLength}, Tags::Respawn);
         }
         // Dark seams between the lanes and along the edges, whatever the band's ground colour.
-        const Engine::Mesh& seamMesh = BoxOnce("lane-seam", {0.08f, 0.01f, PlatformLength});
+        const Engine::Mesh& seamMesh = BoxesOnce("lane-seams", {0.08f, 0.01f, PlatformLength},
+                                                 {{-3.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}});
         Engine::Material& seam = Assets().MaterialNamed("LaneSeam", {0.05f, 0.05f, 0.12f, 0.45f});
-        for (float x : {-3.0f, -1.0f, 1.0f, 3.0f}) {
-            auto& line = root.CreateChild("LaneSeam");
-            line.SetLocalPosition({x, 0.006f, 0.0f});
-            AddModel(line, seamMesh, seam);
-        }
+        auto& lines = root.CreateChild("LaneSeams");
+        lines.SetLocalPosition({0.0f, 0.006f, 0.0f});
+        AddModel(lines, seamMesh, seam);
     });
 }
 
@@ -146,21 +169,16 @@ const Engine::ObjectTemplate& MagnetTemplate() {
         item.itemType = ItemType::MAGNET;
         Engine::Material& red = Assets().MaterialNamed("MagnetRed", MagnetRed);
         Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
-        auto& shoe = root.CreateChild("Horseshoe");
-        shoe.SetLocalPosition({0.0f, ItemRise, 0.0f});
-        auto& bridge = shoe.CreateChild("Bridge");
-        bridge.SetLocalPosition({0.0f, 0.28f, 0.0f});
+        // The horseshoe's pieces hang from the root, raised to float at the ball's height.
+        auto& bridge = root.CreateChild("Bridge");
+        bridge.SetLocalPosition({0.0f, ItemRise + 0.28f, 0.0f});
         item.meshRender = &AddModel(bridge, BoxOnce("magnet-bridge", {0.72f, 0.16f, 0.2f}), red);
-        const Engine::Mesh& leg = BoxOnce("magnet-leg", {0.18f, 0.40f, 0.2f});
-        const Engine::Mesh& end = BoxOnce("magnet-tip", {0.18f, 0.14f, 0.2f});
-        for (float x : {-0.27f, 0.27f}) {
-            auto& side = shoe.CreateChild("Leg");
-            side.SetLocalPosition({x, 0.0f, 0.0f});
-            AddModel(side, leg, red);
-            auto& pole = shoe.CreateChild("Tip");
-            pole.SetLocalPosition({x, -0.27f, 0.0f});
-            AddModel(pole, end, tip);
-        }
+        auto& legs = root.CreateChild("Legs");
+        legs.SetLocalPosition({0.0f, ItemRise, 0.0f});
+        AddModel(legs, BoxesOnce("magnet-legs", {0.18f, 0.40f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), red);
+        auto& tips = root.CreateChild("Tips");
+        tips.SetLocalPosition({0.0f, ItemRise - 0.27f, 0.0f});
+        AddModel(tips, BoxesOnce("magnet-tips", {0.18f, 0.14f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), tip);
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
 }
