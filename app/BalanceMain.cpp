@@ -35,7 +35,7 @@ constexpr double AimedTries = 10.0;
 constexpr double Z95 = 1.959964;
 // The regular player on one band with the mean reaction set to each of these: the later the
 // reaction, the less time is left to act on what comes into sight.
-constexpr uint64_t SweepReactionsMs[] = {150, 250, 400};
+constexpr uint64_t SweepReactionsMs[] = {150, 250, 400, 600};
 constexpr size_t SweepBand = 3;  // levels 11-20
 
 struct Options {
@@ -355,7 +355,11 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
           "the end wall; the human bot gets no revive. It took "
        << Fixed(seconds, 0) << " s.\n\n";
     md << "## The player model\n\n"
-       << "Each decision (the first moment the bot sees that it has to act) waits a reaction time drawn afresh "
+       << "A person turns to what is ahead when it is close in time: the eye judges the time until the ball "
+          "meets it (Lee 1976, \"A theory of visual control of braking based on information about "
+          "time-to-collision\"). So the bot lets the ball roll until it would meet a hazard (an obstacle, a gap) "
+          "within the profile's preview time; only then does a decision start, though the laid track shows more. "
+          "The decision waits a reaction time drawn afresh "
           "from an ex-Gaussian distribution, a normal part (mu, sigma) plus an exponential tail (tau), the shape "
           "that fits measured reaction times (Ratcliff 1979, \"Group reaction time distributions and an analysis "
           "of distribution statistics\"; Heathcote, Popiel and Mewhort 1991, \"Analysis of response time "
@@ -363,28 +367,32 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
           "reaction times have means near 200-250 ms (Luce 1986). To that is added a choice time of a slope per "
           "bit, log2 of the moves on offer (a jump, and a step to each side that has a lane), after Hick 1952 "
           "(\"On the rate of gain of information\") and Hyman 1953 (\"Stimulus information as a determinant of "
-          "reaction time\").\n\n"
+          "reaction time\"). Once the reaction is over the swipe comes at the timing share of the moments still "
+          "left that work, from the end of the reaction (0) to the latest that would do (1), not at the last one: "
+          "a longer reaction leaves fewer of them, and one that ends after the last is a late swipe. A swipe that "
+          "goes wrong is put right by a new decision, with a reaction of its own.\n\n"
        << "A swipe comes out scattered around the one meant: its length by a normal share, its direction by a "
           "normal angle, so a jump may come out too low or be read as a step and a step may be too weak to "
           "count. Movement scatter grows with speed: the variable error of a rapid aimed movement is in "
           "proportion to its distance over its time (Schmidt, Zelaznik, Hawkins, Frank and Quinn 1979, "
           "\"Motor-output variability: A theory for the accuracy of rapid motor acts\"; Fitts 1954, \"The "
           "information capacity of the human motor system in controlling the amplitude of movement\"; "
-          "Woodworth 1899, \"The accuracy of voluntary movement\"). So when the time between the end of the "
-          "reaction and the moment the swipe must land is under the profile's unhurried time, the scatter is "
+          "Woodworth 1899, \"The accuracy of voluntary movement\"). So when the time left to act (from the end "
+          "of the reaction to the latest moment that would do) is under the profile's unhurried time, the scatter is "
           "multiplied by unhurried time over time left, at most "
        << Fixed(Bot::HumanModel::MaxHurry, 0)
        << " times. There is no fixed error rate (`--error-rate` adds one). The values per profile are choices "
           "within the spread of those studies, not measurements of this game's players:\n\n"
        << "| profile | mu | sigma | tau | mean simple reaction | choice slope | length scatter | angle scatter | "
-          "unhurried time |\n|---|---|---|---|---|---|---|---|---|\n";
+          "unhurried time | preview | timing share |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (Bot::Profile profile : options.profiles) {
         Bot::HumanModel h = Bot::HumanModel::For(profile);
         md << "| " << Bot::ProfileName(profile) << " | " << Fixed(h.reactionMu * 1000, 0) << " ms | "
            << Fixed(h.reactionSigma * 1000, 0) << " ms | " << Fixed(h.reactionTau * 1000, 0) << " ms | "
            << Fixed(h.MeanReaction() * 1000, 0) << " ms | " << Fixed(h.choiceSlope * 1000, 0) << " ms/bit | "
            << Fixed(h.lengthScatter * 100, 0) << "% | " << Fixed(h.angleScatter * 180.0 / 3.14159265, 1) << " deg | "
-           << Fixed(h.unhurriedSeconds * 1000, 0) << " ms |\n";
+           << Fixed(h.unhurriedSeconds * 1000, 0) << " ms | " << Fixed(h.previewSeconds * 1000, 0) << " ms | "
+           << Fixed(h.timingShare, 2) << " |\n";
     }
     md << "\n## Pass rate per band\n\nPass rates with their 95% (Wilson) intervals. The ball's speed rises band by "
           "band, so the time to act on what comes into sight shrinks down the table.\n\n"
@@ -409,8 +417,9 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
     if (!m.sweep.empty()) {
         md << "\n## Pass rate against the time to act\n\nThe regular player on band " << SweepBand + 1 << " (levels "
            << bands[SweepBand].first << "-" << bands[SweepBand].last
-           << ") with the mean simple reaction set (`--reaction-ms`): the later the reaction, the less time is "
-              "left to act, and the more hurried the swipe.\n\n| mean simple reaction | trials | pass rate |\n"
+           << ") with the mean simple reaction set (`--reaction-ms`) and the preview as the profile's: the later "
+              "the reaction, the less time is left to act, the more hurried the swipe and the more often it comes "
+              "too late.\n\n| mean simple reaction | trials | pass rate |\n"
               "|---|---|---|\n";
         for (size_t i = 0; i < m.sweep.size(); ++i) {
             md << "| " << SweepReactionsMs[i] << " ms | " << m.sweep[i].trials << " | "
