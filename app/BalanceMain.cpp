@@ -37,6 +37,9 @@ constexpr double Z95 = 1.959964;
 // reaction, the less time is left to act on what comes into sight.
 constexpr uint64_t SweepReactionsMs[] = {150, 250, 400, 600};
 constexpr size_t SweepBand = 3;  // levels 11-20
+// Nearly every trial of the first band passes, so its profiles lie within a point of each other,
+// too close for --runs trials to tell apart: it plays this many times as many.
+constexpr uint64_t FirstBandRunFactor = 5;
 
 struct Options {
     uint64_t runs = 1000;
@@ -79,7 +82,8 @@ const char* Usage() {
            "                       [--out DIR] [--data-dir DIR]\n"
            "Plays the human bot over every level band and writes DIR/balance.md and DIR/balance.csv\n"
            "(scripts/balance draws DIR/balance.png from it).\n"
-           "  --runs N          trials per band and profile, 1 to 100000 (default 1000)\n"
+           "  --runs N          trials per band and profile, 1 to 100000 (default 1000); the first band,\n"
+           "                    where nearly every trial passes, plays five times as many\n"
            "  --profiles LIST   players, of new, regular and expert (default new,regular,expert); each\n"
            "                    sets the human model's parameters (see rollway-sim --help)\n"
            "  --reaction-ms N   every profile's mean simple reaction time instead, 0 to 2000 ms\n"
@@ -204,12 +208,16 @@ LevelTally Sum(const std::vector<LevelTally>& levels) {
     return total;
 }
 
+uint64_t RunsFor(const Options& options, size_t band) {
+    return band == 0 ? options.runs * FirstBandRunFactor : options.runs;
+}
+
 // Every level of the band, with seeds of its own for each level so that every trial is
 // another layout (with one seed, the levels of a band are laid alike).
 std::vector<LevelTally> PlayUnit(const Options& options, const Bot::Profile profile, const BandRange& band,
-                                 std::optional<uint64_t> reactionMs, const std::string& folder) {
+                                 uint64_t runs, std::optional<uint64_t> reactionMs, const std::string& folder) {
     uint64_t levels = static_cast<uint64_t>(band.last - band.first + 1);
-    uint64_t seedsPerLevel = std::max<uint64_t>(1, (options.runs + levels - 1) / levels);
+    uint64_t seedsPerLevel = std::max<uint64_t>(1, (runs + levels - 1) / levels);
     std::vector<LevelTally> tallies;
     for (int level = band.first; level <= band.last; ++level) {
         SimOptions trials;
@@ -245,7 +253,7 @@ std::optional<std::vector<std::vector<LevelTally>>> PlayAll(const Options& optio
             std::ofstream out(options.dataDir + "/tallies" + std::to_string(job) + ".txt");
             for (size_t u = job; u < units.size(); u += options.jobs) {
                 for (const LevelTally& t : PlayUnit(options, options.profiles[units[u].profile], bands[units[u].band],
-                                                        units[u].reactionMs, folder)) {
+                                                        RunsFor(options, units[u].band), units[u].reactionMs, folder)) {
                     out << u << ' ' << t.level << ' ' << t.trials << ' ' << t.passed << ' ' << t.coins << ' ' << t.falls
                         << ' ' << t.obstacles << ' ' << t.timeouts << '\n';
                 }
@@ -348,7 +356,9 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
        << "`); do not edit by hand. The human bot (`rollway-sim --bot human --profile P`) played each band's "
           "levels as fresh runs, "
        << options.runs
-       << " trials a band for each player profile, spread evenly over the band's levels (the open-ended last "
+       << " trials a band for each player profile (" << RunsFor(options, 0)
+       << " in the first band, where nearly every trial passes and the profiles lie within a point of each "
+          "other), spread evenly over the band's levels (the open-ended last "
           "band over its first "
        << OpenBandLevels
        << "), each trial with a seed of its own, so each is another layout. A trial passes when the ball reaches "
