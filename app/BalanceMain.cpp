@@ -35,8 +35,11 @@ constexpr double AimedTries = 10.0;
 constexpr double Z95 = 1.959964;
 // The regular player on one band with the mean reaction set to each of these: the later the
 // reaction, the less time is left to act on what comes into sight.
-constexpr uint64_t SweepReactionsMs[] = {150, 250, 400};
+constexpr uint64_t SweepReactionsMs[] = {150, 250, 400, 600};
 constexpr size_t SweepBand = 3;  // levels 11-20
+// Nearly every trial of the first band passes, so its profiles lie within a point of each other,
+// too close for --runs trials to tell apart: it plays this many times as many.
+constexpr uint64_t FirstBandRunFactor = 5;
 
 struct Options {
     uint64_t runs = 1000;
@@ -79,7 +82,8 @@ const char* Usage() {
            "                       [--out DIR] [--data-dir DIR]\n"
            "Plays the human bot over every level band and writes DIR/balance.md and DIR/balance.csv\n"
            "(scripts/balance draws DIR/balance.png from it).\n"
-           "  --runs N          trials per band and profile, 1 to 100000 (default 1000)\n"
+           "  --runs N          trials per band and profile, 1 to 100000 (default 1000); the first band,\n"
+           "                    where nearly every trial passes, plays five times as many\n"
            "  --profiles LIST   players, of new, regular and expert (default new,regular,expert); each\n"
            "                    sets the human model's parameters (see rollway-sim --help)\n"
            "  --reaction-ms N   every profile's mean simple reaction time instead, 0 to 2000 ms\n"
@@ -204,12 +208,16 @@ LevelTally Sum(const std::vector<LevelTally>& levels) {
     return total;
 }
 
+uint64_t RunsFor(const Options& options, size_t band) {
+    return band == 0 ? options.runs * FirstBandRunFactor : options.runs;
+}
+
 // Every level of the band, with seeds of its own for each level so that every trial is
 // another layout (with one seed, the levels of a band are laid alike).
 std::vector<LevelTally> PlayUnit(const Options& options, const Bot::Profile profile, const BandRange& band,
-                                 std::optional<uint64_t> reactionMs, const std::string& folder) {
+                                 uint64_t runs, std::optional<uint64_t> reactionMs, const std::string& folder) {
     uint64_t levels = static_cast<uint64_t>(band.last - band.first + 1);
-    uint64_t seedsPerLevel = std::max<uint64_t>(1, (options.runs + levels - 1) / levels);
+    uint64_t seedsPerLevel = std::max<uint64_t>(1, (runs + levels - 1) / levels);
     std::vector<LevelTally> tallies;
     for (int level = band.first; level <= band.last; ++level) {
         SimOptions trials;
@@ -245,7 +253,7 @@ std::optional<std::vector<std::vector<LevelTally>>> PlayAll(const Options& optio
             std::ofstream out(options.dataDir + "/tallies" + std::to_string(job) + ".txt");
             for (size_t u = job; u < units.size(); u += options.jobs) {
                 for (const LevelTally& t : PlayUnit(options, options.profiles[units[u].profile], bands[units[u].band],
-                                                        units[u].reactionMs, folder)) {
+                                                        RunsFor(options, units[u].band), units[u].reactionMs, folder)) {
                     out << u << ' ' << t.level << ' ' << t.trials << ' ' << t.passed << ' ' << t.coins << ' ' << t.falls
                         << ' ' << t.obstacles << ' ' << t.timeouts << '\n';
                 }
@@ -348,14 +356,20 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
        << "`); do not edit by hand. The human bot (`rollway-sim --bot human --profile P`) played each band's "
           "levels as fresh runs, "
        << options.runs
-       << " trials a band for each player profile, spread evenly over the band's levels (the open-ended last "
+       << " trials a band for each player profile (" << RunsFor(options, 0)
+       << " in the first band, where nearly every trial passes and the profiles lie within a point of each "
+          "other), spread evenly over the band's levels (the open-ended last "
           "band over its first "
        << OpenBandLevels
        << "), each trial with a seed of its own, so each is another layout. A trial passes when the ball reaches "
           "the end wall; the human bot gets no revive. It took "
        << Fixed(seconds, 0) << " s.\n\n";
     md << "## The player model\n\n"
-       << "Each decision (the first moment the bot sees that it has to act) waits a reaction time drawn afresh "
+       << "A person turns to what is ahead when it is close in time: the eye judges the time until the ball "
+          "meets it (Lee 1976, \"A theory of visual control of braking based on information about "
+          "time-to-collision\"). So the bot lets the ball roll until it would meet a hazard (an obstacle, a gap) "
+          "within the profile's preview time; only then does a decision start, though the laid track shows more. "
+          "The decision waits a reaction time drawn afresh "
           "from an ex-Gaussian distribution, a normal part (mu, sigma) plus an exponential tail (tau), the shape "
           "that fits measured reaction times (Ratcliff 1979, \"Group reaction time distributions and an analysis "
           "of distribution statistics\"; Heathcote, Popiel and Mewhort 1991, \"Analysis of response time "
@@ -363,28 +377,32 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
           "reaction times have means near 200-250 ms (Luce 1986). To that is added a choice time of a slope per "
           "bit, log2 of the moves on offer (a jump, and a step to each side that has a lane), after Hick 1952 "
           "(\"On the rate of gain of information\") and Hyman 1953 (\"Stimulus information as a determinant of "
-          "reaction time\").\n\n"
+          "reaction time\"). Once the reaction is over the swipe comes at the timing share of the moments still "
+          "left that work, from the end of the reaction (0) to the latest that would do (1), not at the last one: "
+          "a longer reaction leaves fewer of them, and one that ends after the last is a late swipe. A swipe that "
+          "goes wrong is put right by a new decision, with a reaction of its own.\n\n"
        << "A swipe comes out scattered around the one meant: its length by a normal share, its direction by a "
           "normal angle, so a jump may come out too low or be read as a step and a step may be too weak to "
           "count. Movement scatter grows with speed: the variable error of a rapid aimed movement is in "
           "proportion to its distance over its time (Schmidt, Zelaznik, Hawkins, Frank and Quinn 1979, "
           "\"Motor-output variability: A theory for the accuracy of rapid motor acts\"; Fitts 1954, \"The "
           "information capacity of the human motor system in controlling the amplitude of movement\"; "
-          "Woodworth 1899, \"The accuracy of voluntary movement\"). So when the time between the end of the "
-          "reaction and the moment the swipe must land is under the profile's unhurried time, the scatter is "
+          "Woodworth 1899, \"The accuracy of voluntary movement\"). So when the time left to act (from the end "
+          "of the reaction to the latest moment that would do) is under the profile's unhurried time, the scatter is "
           "multiplied by unhurried time over time left, at most "
        << Fixed(Bot::HumanModel::MaxHurry, 0)
        << " times. There is no fixed error rate (`--error-rate` adds one). The values per profile are choices "
           "within the spread of those studies, not measurements of this game's players:\n\n"
        << "| profile | mu | sigma | tau | mean simple reaction | choice slope | length scatter | angle scatter | "
-          "unhurried time |\n|---|---|---|---|---|---|---|---|---|\n";
+          "unhurried time | preview | timing share |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (Bot::Profile profile : options.profiles) {
         Bot::HumanModel h = Bot::HumanModel::For(profile);
         md << "| " << Bot::ProfileName(profile) << " | " << Fixed(h.reactionMu * 1000, 0) << " ms | "
            << Fixed(h.reactionSigma * 1000, 0) << " ms | " << Fixed(h.reactionTau * 1000, 0) << " ms | "
            << Fixed(h.MeanReaction() * 1000, 0) << " ms | " << Fixed(h.choiceSlope * 1000, 0) << " ms/bit | "
            << Fixed(h.lengthScatter * 100, 0) << "% | " << Fixed(h.angleScatter * 180.0 / 3.14159265, 1) << " deg | "
-           << Fixed(h.unhurriedSeconds * 1000, 0) << " ms |\n";
+           << Fixed(h.unhurriedSeconds * 1000, 0) << " ms | " << Fixed(h.previewSeconds * 1000, 0) << " ms | "
+           << Fixed(h.timingShare, 2) << " |\n";
     }
     md << "\n## Pass rate per band\n\nPass rates with their 95% (Wilson) intervals. The ball's speed rises band by "
           "band, so the time to act on what comes into sight shrinks down the table.\n\n"
@@ -409,8 +427,9 @@ std::string Markdown(const Options& options, const std::vector<BandRange>& bands
     if (!m.sweep.empty()) {
         md << "\n## Pass rate against the time to act\n\nThe regular player on band " << SweepBand + 1 << " (levels "
            << bands[SweepBand].first << "-" << bands[SweepBand].last
-           << ") with the mean simple reaction set (`--reaction-ms`): the later the reaction, the less time is "
-              "left to act, and the more hurried the swipe.\n\n| mean simple reaction | trials | pass rate |\n"
+           << ") with the mean simple reaction set (`--reaction-ms`) and the preview as the profile's: the later "
+              "the reaction, the less time is left to act, the more hurried the swipe and the more often it comes "
+              "too late.\n\n| mean simple reaction | trials | pass rate |\n"
               "|---|---|---|\n";
         for (size_t i = 0; i < m.sweep.size(); ++i) {
             md << "| " << SweepReactionsMs[i] << " ms | " << m.sweep[i].trials << " | "

@@ -42,7 +42,8 @@ void AutoplayBot::StartDecision() {
     }
     // The moves on offer: a jump, and a step to each side that has a lane.
     float x = ball.position.x;
-    int choices = 1 + (x > -1.0f ? 1 : 0) + (x < 1.0f ? 1 : 0);
+    int choices = correcting ? 1 : 1 + (x > -1.0f ? 1 : 0) + (x < 1.0f ? 1 : 0);
+    correcting = false;
     float seconds = settings.human.DrawReaction(choices, dice);
     // Clamped before the cast: a frame time far below a millisecond would count past any int.
     float frames = std::round(seconds / settings.frameTime);
@@ -96,7 +97,7 @@ PlannerSettings AutoplayBot::SettingsFor(int firstMoveFrame, bool trueSlides, fl
     return planSettings;
 }
 
-bool AutoplayBot::PlanHolds() {
+bool AutoplayBot::PlanHolds(Outcome& outcome) {
     // A move whose press moment has passed is stale.
     if (!plan.empty() && plan.front().frame <= frame) {
         return false;
@@ -104,15 +105,55 @@ bool AutoplayBot::PlanHolds() {
     // Checked as it was found: a plan made with a guess or with less room would fail a stricter
     // check every frame and, for a human, be put off by a reaction time every frame.
     PlannerSettings check = SettingsFor(2, planTrueSlides, planMargin);
-    Outcome outcome = planner.Simulate(track, ball, RelativePlan(), check);
+    outcome = planner.Simulate(track, ball, RelativePlan(), check);
     return outcome.fate == Fate::Survives || outcome.fate == Fate::Passes;
 }
 
+// A person judges the time until the ball meets what is ahead and turns to it only when that
+// time is short; the track laid further on does not call for a decision yet.
+bool AutoplayBot::HazardInSight(const Outcome& idle) const {
+    return static_cast<float>(idle.frame) * settings.frameTime <= settings.human.previewSeconds;
+}
+
+// The finger moves once the reaction is over, not at the last moment that would still do: it
+// comes the profile's share of the way through the moments that work, from the first at or after
+// `earliest` to the latest, so a longer reaction leaves less in hand.
+void AutoplayBot::TimeTheSwipe(std::vector<Move>& moves, int earliest) {
+    int latest = moves.front().frame;
+    deadlineFrame = frame - 1 + latest;
+    // A swipe takes two frames: the press of the next comes after this release.
+    int bound = moves.size() > 1 ? std::min(latest, moves[1].frame - 2) : latest;
+    PlannerSettings check = SettingsFor(2, planTrueSlides, planMargin);
+    std::vector<Move> tried = moves;
+    auto works = [&](int at) {
+        tried.front().frame = at;
+        Outcome outcome = planner.Simulate(track, ball, tried, check);
+        return outcome.fate == Fate::Survives || outcome.fate == Fate::Passes;
+    };
+    int first = earliest;
+    while (first < bound && !works(first)) {
+        ++first;
+    }
+    if (first >= bound) {
+        return;
+    }
+    int aim = first + static_cast<int>(static_cast<float>(bound - first) * settings.human.timingShare);
+    moves.front().frame = works(aim) ? aim : first;
+}
+
 void AutoplayBot::UpdatePlan() {
-    if (PlanHolds()) {
+    Outcome checked;
+    if (PlanHolds(checked)) {
         if (plan.empty()) {
             decisionFrame = -1;
+            correcting = false;
         }
+        return;
+    }
+    bool human = settings.strength == Strength::Human;
+    // With no plan, what was checked is the ball left to roll: a human lets it roll on until
+    // the hazard is close.
+    if (human && decisionFrame < 0 && plan.empty() && !HazardInSight(checked)) {
         return;
     }
     // The reaction time runs from the moment the bot first saw it had to act; plans remade
@@ -127,7 +168,6 @@ void AutoplayBot::UpdatePlan() {
     }
     // A human's new decision needs the reaction time first; the eye takes slides for even
     // motion and only when that shows no way does it guess their real pace.
-    bool human = settings.strength == Strength::Human;
     struct Attempt {
         bool trueSlides;
         float margin;
@@ -148,6 +188,9 @@ void AutoplayBot::UpdatePlan() {
     if (found.found && found.moves.empty()) {
         decisionFrame = -1;
     }
+    if (human && found.found && !found.moves.empty()) {
+        TimeTheSwipe(found.moves, first);
+    }
     if (!seesAWay) {
         nextSearch = frame + SearchAgainAfter;
     }
@@ -161,9 +204,11 @@ void AutoplayBot::UpdatePlan() {
 Engine::Vec2 AutoplayBot::HumanSwipe(Move move, Engine::Vec2 meant) {
     const PlayerController* player = PlayerController::Instance();
     const HumanModel& human = settings.human;
-    // The movement has from the end of the reaction (or the last swipe) to the release.
-    float seconds = static_cast<float>(frame + 1 - actFrom) * settings.frameTime;
+    // The time left to act runs from the end of the reaction to the latest moment that would do;
+    // a later swipe of the same plan has the time since the one before.
+    float seconds = static_cast<float>(std::max(deadlineFrame, frame + 1) - actFrom) * settings.frameTime;
     actFrom = frame + 1;
+    deadlineFrame = 0;
     if (move.kind == MoveKind::Jump && move.jumpVelocity >= player->maxJumpVelocity) {
         // A player after the highest jump swipes long, so most swipes reach the cap.
         meant.y *= 1.0f + 2.0f * human.lengthScatter;
@@ -210,6 +255,10 @@ Engine::PointerState AutoplayBot::Press(Move move) {
     }
     if (human && !slip) {
         world = HumanSwipe(move, world);
+        // The rest of the plan goes on as meant; should it fail, putting it right is a new decision
+        // with a reaction of its own.
+        decisionFrame = -1;
+        correcting = true;
     }
     std::optional<Engine::Vec2> travel = SwipePlane::FromCamera(*Engine::Camera::Main()).ScreenTravelFor(world);
     if (!travel) {

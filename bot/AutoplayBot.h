@@ -52,7 +52,9 @@ private:
 
     bool Playing() const;
     void UpdatePlan();
-    bool PlanHolds();
+    bool PlanHolds(Outcome& outcome);
+    bool HazardInSight(const Outcome& idle) const;
+    void TimeTheSwipe(std::vector<Move>& moves, int earliest);
     std::vector<Move> RelativePlan() const;
     PlannerSettings SettingsFor(int firstMoveFrame, bool trueSlides, float margin) const;
     void StartDecision();
@@ -74,8 +76,13 @@ private:
     int64_t holdUntil = 0;
     int64_t nextSearch = 0;
     int64_t decisionFrame = -1;
-    // From when the next swipe's movement can start: the end of the reaction, or the last swipe.
+    // The end of the reaction, and the latest moment the swipe could have come and still worked:
+    // the time between them is the time left to act.
     int64_t actFrom = 0;
+    int64_t deadlineFrame = 0;
+    // A swipe was made and the rest of its plan goes on: should the plan fail, the player sees
+    // the miss and puts it right, a reaction with no new choice to make.
+    bool correcting = false;
     // What the plan was made with, so it is checked the same way.
     bool planTrueSlides = true;
     float planMargin = 0.0f;

@@ -40,6 +40,7 @@ HumanModel HumanModel::For(Profile profile) {
             model.lengthScatter = 0.15f;
             model.angleScatter = 0.035f;
             model.unhurriedSeconds = 0.45f;
+            model.previewSeconds = 1.1f;
             break;
         case Profile::Regular:
             break;
@@ -52,6 +53,7 @@ HumanModel HumanModel::For(Profile profile) {
             model.lengthScatter = 0.06f;
             model.angleScatter = 0.01f;
             model.unhurriedSeconds = 0.22f;
+            model.previewSeconds = 1.7f;
             break;
     }
     return model;

@@ -25,6 +25,13 @@ struct HumanModel {
     // Below this much time between the end of the reaction and the moment the swipe has to
     // land, the scatter grows in proportion (speed against accuracy), up to MaxHurry times.
     float unhurriedSeconds = 0.35f;
+    // A hazard becomes a decision once the ball would meet it within this time (the time to
+    // contact the eye judges); until then the player lets the ball roll.
+    float previewSeconds = 1.4f;
+    // Where in the moments that work, from the end of the reaction to the latest that would do,
+    // the swipe comes: 0 at once, 1 at the last moment. A player times a jump to a gap's edge
+    // and a step to the obstacle, keeping a little in hand.
+    float timingShare = 0.8f;
     // A share of swipes that go wrong outright, whatever the time (late, or too weak).
     float slipRate = 0.0f;
 

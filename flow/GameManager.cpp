@@ -297,6 +297,9 @@ void GameManager::CreateNextPlatform() {
         float gap = Engine::Random::Range(spacing.MinPlatformSpace, spacing.MaxPlatformSpace);
         object.SetPosition(object.Position() + Engine::Vec3::Forward() * gap);
         spaceCount = 0;
+        if (lastPlatform != nullptr && TrackIsTight()) {
+            lastPlatform->KeepEndClear(GapEdgeClearance());
+        }
     } else {
         const ObstacleData& obstacles = currentLevelData.ObstacleData;
         float scale = Engine::Random::Range(obstacles.MinObstacleZScale, obstacles.MaxObstacleZScale);
@@ -305,11 +308,23 @@ void GameManager::CreateNextPlatform() {
         ++spaceCount;
     }
     nextPlatformPos = object.Position() + Engine::Vec3::Forward() * platformZSize;
+    lastPlatform = platform;
     if (platformCount == 0) {
         endPlatformControl->Owner().SetPosition(nextPlatformPos);
         endPlatformControl->Owner().SetActive(true);
         endPlatformControl->SetNextLevelText(NextLevel(currentLevel));
     }
+}
+
+bool GameManager::TrackIsTight() const {
+    float speed = currentLevelData.MaxBallSpeed;
+    return speed > 0.0f && platformZSize / speed < TightRowSeconds;
+}
+
+float GameManager::GapEdgeClearance() const {
+    const PlayerController* ball = PlayerController::Instance();
+    float ballLength = ball != nullptr ? ball->GetSize().z : 1.0f;
+    return currentLevelData.MaxBallSpeed * currentLevelData.BallTurnTime + ballLength;
 }
 
 int GameManager::ActivePlatformCount() const { return static_cast<int>(listPlatformControl.ActiveCount()); }

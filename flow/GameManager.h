@@ -69,6 +69,13 @@ public:
     // Read-outs for tools and tests.
     int PlatformCount() const { return platformCount; }
     int SpaceCount() const { return spaceCount; }
+    // At the band's top speed a platform goes by in less than TightRowSeconds: then a platform
+    // keeps one lane free of obstacles and the one before a gap keeps its end clear.
+    bool TrackIsTight() const;
+    // How much of a platform's end stays clear before a gap on a tight track: room to step into
+    // any lane and take off.
+    float GapEdgeClearance() const;
+    static constexpr float TightRowSeconds = 0.35f;
     float PlatformZSize() const { return platformZSize; }
     Engine::Vec3 NextPlatformPos() const { return nextPlatformPos; }
     const std::vector<PlatformController*>& PlatformPool() const { return listPlatformControl.Elements(); }
@@ -146,4 +153,6 @@ private:
     float platformZSize = 0.0f;
     int platformCount = 0;
     int spaceCount = 0;
+    // The platform laid last, which a gap opened next would follow.
+    PlatformController* lastPlatform = nullptr;
 };

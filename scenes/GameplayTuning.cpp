@@ -103,20 +103,22 @@ std::vector<LevelData> GameplayLevelBands() {
         // Expert: nearly half the obstacles slide, some on springy curves, between wide gaps.
         {{21, 41, 14.0f, 16.0f, 0.14f, 26, 33, 0.26f, 0.05f, 0.38f, 0.45f, 3.0f, 4.0f, 1.2f, 2.0f, 0.35f, 4.0f, 6.0f},
          duskGround, duskObstacles, wild},
-        // Past expert the difficulty keeps creeping up, a step every twenty levels: a little
-        // faster, denser, more sliding and more gaps.
-        {{41, 61, 16.0f, 18.0f, 0.13f, 30, 38, 0.22f, 0.05f, 0.42f, 0.55f, 3.5f, 4.5f, 1.4f, 2.2f, 0.40f, 4.5f, 6.5f},
+        // Past expert a platform goes by in under a third of a second, so each keeps a lane free
+        // (see GameManager::TrackIsTight): the other two are filled the more densely for it, or
+        // level 41 would be easier than level 40. From there the difficulty keeps creeping up, a
+        // step every twenty levels: a little faster, denser, more sliding and more gaps.
+        {{41, 61, 16.0f, 18.0f, 0.13f, 30, 38, 0.22f, 0.05f, 0.57f, 0.55f, 3.5f, 4.5f, 1.4f, 2.2f, 0.40f, 4.5f, 6.5f},
          duskGround, duskObstacles, wild},
-        {{61, 81, 16.5f, 18.5f, 0.13f, 31, 39, 0.22f, 0.05f, 0.44f, 0.58f, 3.6f, 4.6f, 1.4f, 2.3f, 0.42f, 4.6f, 6.7f},
+        {{61, 81, 16.5f, 18.5f, 0.13f, 31, 39, 0.22f, 0.05f, 0.58f, 0.58f, 3.6f, 4.6f, 1.4f, 2.3f, 0.42f, 4.6f, 6.7f},
          duskGround, duskObstacles, wild},
-        {{81, 101, 17.0f, 19.0f, 0.125f, 32, 40, 0.21f, 0.05f, 0.46f, 0.61f, 3.7f, 4.7f, 1.5f, 2.4f, 0.44f, 4.7f, 6.9f},
+        {{81, 101, 17.0f, 19.0f, 0.125f, 32, 40, 0.21f, 0.05f, 0.60f, 0.61f, 3.7f, 4.7f, 1.5f, 2.4f, 0.44f, 4.7f, 6.9f},
          duskGround, duskObstacles, wild},
-        {{101, 121, 17.5f, 19.5f, 0.125f, 33, 41, 0.21f, 0.05f, 0.48f, 0.64f, 3.8f, 4.8f, 1.5f, 2.5f, 0.46f, 4.8f, 7.1f},
+        {{101, 121, 17.5f, 19.5f, 0.125f, 33, 41, 0.21f, 0.05f, 0.66f, 0.64f, 3.8f, 4.8f, 1.5f, 2.5f, 0.46f, 4.8f, 7.1f},
          duskGround, duskObstacles, wild},
-        {{121, 141, 18.0f, 20.0f, 0.12f, 34, 42, 0.20f, 0.05f, 0.50f, 0.67f, 3.9f, 4.9f, 1.6f, 2.6f, 0.48f, 4.9f, 7.3f},
+        {{121, 141, 18.0f, 20.0f, 0.12f, 34, 42, 0.20f, 0.05f, 0.67f, 0.67f, 3.9f, 4.9f, 1.6f, 2.6f, 0.48f, 4.9f, 7.3f},
          duskGround, duskObstacles, wild},
         // Endless: the ceiling; every later level plays like this.
-        {{141, INT_MAX, 18.5f, 20.5f, 0.12f, 35, 43, 0.20f, 0.05f, 0.52f, 0.70f, 4.0f, 5.0f, 1.6f, 2.7f, 0.50f, 5.0f, 7.3f},
+        {{141, INT_MAX, 18.5f, 20.5f, 0.12f, 35, 43, 0.20f, 0.05f, 0.69f, 0.70f, 4.0f, 5.0f, 1.6f, 2.7f, 0.50f, 5.0f, 7.3f},
          duskGround, duskObstacles, wild},
     };
     std::vector<LevelData> result;

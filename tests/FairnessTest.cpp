@@ -36,6 +36,24 @@ TEST(FairnessTest, TheShippedBandsGiveLevelsTheBotPasses) {
     }
 }
 
+// Layouts the fast bands once dealt that no one could pass: a row of obstacles over all three
+// lanes, and an obstacle at the end of a platform before a gap.
+TEST(FairnessTest, TheFastBandsLayoutsThatOnceHadNoWayThroughNowHaveOne) {
+    struct Case {
+        int level;
+        uint64_t seed;
+    };
+    const Case cases[] = {{41, 247}, {41, 638}, {141, 114}, {141, 549}};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", seed " + std::to_string(c.seed));
+        SimOptions options = FairnessOver(c.level, c.level, 1, folder.Path());
+        options.seed = c.seed;
+        LevelTrialsReport report = RunLevelTrials(options);
+        EXPECT_EQ(report.passed, 1) << report.ToJson(options);
+    }
+}
+
 // The open-ended last band reaches the last level there is, and the range ending there is
 // counted without overflow; each level played has its tally and no other level has one.
 TEST(FairnessTest, TheLastLevelsThereAreArePassableToo) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,10 +113,12 @@ TEST(HumanModelTest, TheProfilesImproveFromNewToExpert) {
     EXPECT_FALSE(Bot::ParseProfile("Expert", parsed));
 }
 
-int PassedBy(Profile profile, int level, uint64_t seeds, const std::string& folder) {
+int PassedBy(Profile profile, int level, uint64_t seeds, const std::string& folder,
+             std::optional<uint64_t> reactionMs = std::nullopt) {
     SimOptions options;
     options.bot = SimOptions::Bot::Human;
     options.profile = profile;
+    options.reactionMs = reactionMs;
     options.hasLevels = true;
     options.firstLevel = level;
     options.lastLevel = level;
@@ -131,6 +134,23 @@ TEST(HumanModelTest, TheExpertPassesMoreThanTheNewPlayer) {
     int fresh = PassedBy(Profile::NewPlayer, 21, 24, folder.Path());
     int expert = PassedBy(Profile::Expert, 21, 24, folder.Path());
     EXPECT_GE(expert, fresh + 6) << "new " << fresh << ", expert " << expert << " of 24";
+}
+
+// The swipe comes once the reaction is over, not at the last moment that works: a later
+// reaction leaves less time to act, and the same layouts are passed less often.
+TEST(HumanModelTest, ALaterReactionPassesFewerLevels) {
+    constexpr uint64_t Seeds = 20;
+    const uint64_t reactionsMs[] = {150, 450, 750};
+    TempFolder folder;
+    std::vector<int> passed;
+    for (uint64_t ms : reactionsMs) {
+        passed.push_back(PassedBy(Profile::Regular, 11, Seeds, folder.Path(), ms));
+    }
+    std::string table = std::to_string(passed[0]) + ", " + std::to_string(passed[1]) + ", " +
+                        std::to_string(passed[2]) + " of " + std::to_string(Seeds);
+    EXPECT_GT(passed[0], passed[1]) << table;
+    EXPECT_GT(passed[1], passed[2]) << table;
+    EXPECT_GE(passed[0], passed[2] + 6) << table;
 }
 
 }  // namespace

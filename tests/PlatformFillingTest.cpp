@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/BoxCollider.h"
 #include "engine/Log.h"
 
 #include "tests/GameplayTestSupport.h"
@@ -191,6 +193,61 @@ TEST_F(PlatformFillingTest, NothingStandsOnAPlatformThatFollowsAGap) {
     }
     EXPECT_GT(bare, 0);
     EXPECT_FALSE(ActiveObstacles().empty()) << "the filled platforms do carry obstacles";
+}
+
+// On a track so fast that a platform goes by in a blink, a full row, some of it sliding, would
+// leave no way through, and an obstacle at the end of a platform no room to take off before the
+// gap after it: every row keeps a lane no obstacle ever covers, and the end before a gap stays
+// clear. (At the plain band's pace the full row is still laid, as the first test shows.)
+TEST_F(PlatformFillingTest, OnATightTrackEveryRowKeepsALaneAndTheEndBeforeAGapStaysClear) {
+    LoadBareBand([](LevelData& band) {
+        band.MinBallSpeed = band.MaxBallSpeed = 20.0f;
+        band.ObstacleData = {2.6f, 2.6f, 1.0f, 3.0f, 3.0f, 1.0f};
+        band.ObstacleMovingTypes = std::make_shared<const std::vector<LerpType>>(std::vector<LerpType>{LerpType::Liner});
+        band.PlatformSpaceData = {5.0f, 5.0f, 1.0f};
+    });
+    ASSERT_TRUE(Manager().TrackIsTight());
+    float clearance = Manager().GapEdgeClearance();
+    auto bounds = [](ObstacleController* obstacle) {
+        return obstacle->Owner().GetComponent<Engine::BoxCollider>()->WorldBounds();
+    };
+    int rows = 0;
+    int slides = 0;
+    int gaps = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        Frames(1);
+        std::vector<PlatformController*> platforms = Active(Manager().PlatformPool());
+        std::sort(platforms.begin(), platforms.end(), [](PlatformController* a, PlatformController* b) {
+            return a->Owner().Position().z < b->Owner().Position().z;
+        });
+        for (size_t i = 0; i < platforms.size(); ++i) {
+            Engine::Bounds ground = platforms[i]->grounds.front()->WorldBounds();
+            bool gapAfter = i + 1 < platforms.size() &&
+                            platforms[i + 1]->grounds.front()->WorldBounds().Min().z > ground.Max().z + 1.0f;
+            gaps += gapAfter && frame == 0 ? 1 : 0;
+            std::set<int> covered;
+            for (ObstacleController* obstacle : ActiveObstacles()) {
+                Engine::Bounds b = bounds(obstacle);
+                if (b.Max().z <= ground.Min().z || b.Min().z >= ground.Max().z) {
+                    continue;
+                }
+                slides += obstacle->IsSliding() && frame == 0 ? 1 : 0;
+                for (int lane : {-2, 0, 2}) {
+                    if (b.Min().x < static_cast<float>(lane) && b.Max().x > static_cast<float>(lane)) {
+                        covered.insert(lane);
+                    }
+                }
+                if (gapAfter) {
+                    EXPECT_LE(b.Max().z, ground.Max().z - clearance + 1e-4f) << "frame " << frame;
+                }
+            }
+            rows += covered.size() == 2 ? 1 : 0;
+            EXPECT_LT(covered.size(), 3u) << "platform at " << ground.Min().z << ", frame " << frame;
+        }
+    }
+    EXPECT_GT(rows, 0) << "rows do carry two obstacles";
+    EXPECT_GT(slides, 0) << "some obstacles slide";
+    EXPECT_GT(gaps, 0) << "the track has gaps";
 }
 
 TEST_F(PlatformFillingTest, APlatformWithoutGroundPiecesStaysEmptyWithOneWarning) {

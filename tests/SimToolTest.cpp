@@ -181,7 +181,7 @@ TEST(SimToolTest, HelpNamesEveryOptionAndExitsZero) {
          {"--scene NAME", "--seed N", "--frames N", "--dt SECONDS", "--input FILE", "--data-dir DIR", "--press-play",
           "--trace", "--help", "--bot KIND", "--reaction-ms N", "--error-rate P", "--levels A-B", "--seeds N",
           "--fairness", "--ads NETWORK", "load=N|never", "show=N", "end=E", "default Gameplay", "default 1)", "default 600", "default 1/60",
-          "--profile P", "default regular", "ex-Gaussian", "per bit", "unhurried"}) {
+          "--profile P", "default regular", "preview time", "timing share", "ex-Gaussian", "per bit", "unhurried"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(run.out.find(option), std::string::npos);
     }

@@ -41,6 +41,15 @@ Engine::Sequence ObstacleController::Moving() {
         direction = Engine::Random::Value() <= 0.5f ? Engine::Vec3::Right() : Engine::Vec3::Left();
     }
     endPos = startPos + direction * 2.0f;
+    if (keepsOut && Engine::Math::RoundHalfToEvenToInt(endPos.x) == Engine::Math::RoundHalfToEvenToInt(keptOutX)) {
+        // The middle lane slides the other way; a side lane has nowhere else to go and stands.
+        if (lane != 0) {
+            hasDecided = true;
+            co_return;
+        }
+        direction = -direction;
+        endPos = startPos + direction * 2.0f;
+    }
 
     // An empty curve list would be indexed, and a speed that is not positive never ends a leg:
     // such a band's obstacles stand still.

@@ -22,6 +22,13 @@ public:
         float elapsed = 0.0f;
     };
 
+    // A lane this obstacle never slides into (its platform keeps it free); set before its
+    // first frame.
+    void KeepOutOfLane(float x) {
+        keepsOut = true;
+        keptOutX = x;
+    }
+
     // Read-outs for tools and tests.
     bool IsSliding() const { return isSliding; }
     // False in the frame of activation, before the obstacle has decided whether it slides.
@@ -40,6 +47,7 @@ protected:
     void OnDeactivate() override {
         isSliding = false;
         hasDecided = false;
+        keepsOut = false;
     }
 
 private:
@@ -47,5 +55,7 @@ private:
 
     bool isSliding = false;
     bool hasDecided = false;
+    bool keepsOut = false;
+    float keptOutX = 0.0f;
     Slide slide;
 };
