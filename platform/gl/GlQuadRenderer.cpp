@@ -36,7 +36,8 @@ constexpr float Corners[CornersPerQuad][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1
 constexpr size_t ReservedQuads = 512;
 }  // namespace
 
-GlQuadRenderer::GlQuadRenderer() : program(VertexShader, FragmentShader) {
+GlQuadRenderer::GlQuadRenderer(GLuint whiteTexture, float whiteU, float whiteV)
+    : program(VertexShader, FragmentShader), plainTexture(whiteTexture), plainU(whiteU), plainV(whiteV) {
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &vertexBuffer);
@@ -50,13 +51,6 @@ GlQuadRenderer::GlQuadRenderer() : program(VertexShader, FragmentShader) {
     attribute(2, 4, offsetof(Vertex, color));
     glBindVertexArray(0);
     vertices.reserve(ReservedQuads * CornersPerQuad);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &ownWhite);
-    glBindTexture(GL_TEXTURE_2D, ownWhite);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    plainTexture = ownWhite;
     if (program.Valid()) {
         glUseProgram(program.Id());
         glUniform1i(program.Uniform("uTexture"), 0);
@@ -64,16 +58,8 @@ GlQuadRenderer::GlQuadRenderer() : program(VertexShader, FragmentShader) {
 }
 
 GlQuadRenderer::~GlQuadRenderer() {
-    glDeleteTextures(1, &ownWhite);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteVertexArrays(1, &vertexArray);
-}
-
-void GlQuadRenderer::SetPlainTexel(GLuint texture, float u, float v) {
-    Flush();
-    plainTexture = texture != 0 ? texture : ownWhite;
-    plainU = texture != 0 ? u : 0.5f;
-    plainV = texture != 0 ? v : 0.5f;
 }
 
 void GlQuadRenderer::Begin() { vertices.clear(); }

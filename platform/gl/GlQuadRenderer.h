@@ -24,15 +24,14 @@ struct UvRect {
 // share an atlas and the plain quads take a white texel of it.
 class GlQuadRenderer {
 public:
-    GlQuadRenderer();
+    // Plain quads take their white from a white texel of a texture the texts use, so they
+    // share its batches.
+    GlQuadRenderer(GLuint whiteTexture, float whiteU, float whiteV);
     ~GlQuadRenderer();
     GlQuadRenderer(const GlQuadRenderer&) = delete;
     GlQuadRenderer& operator=(const GlQuadRenderer&) = delete;
 
     bool Valid() const { return program.Valid(); }
-    // Where plain quads take their white: a white texel of a texture the texts use, so they
-    // share its batches. Until then, a texture of the renderer's own.
-    void SetPlainTexel(GLuint texture, float u, float v);
     void Begin();
     // texture 0 draws the plain colour.
     void Draw(const Engine::Mat4& transform, Engine::Rgba color, GLuint texture, const UvRect& area = {});
@@ -53,10 +52,9 @@ private:
     GLuint vertexBuffer = 0;
     GLsizeiptr vertexCapacity = 0;
     std::vector<Vertex> vertices;
-    GLuint ownWhite = 0;
-    GLuint plainTexture = 0;
-    float plainU = 0.5f;
-    float plainV = 0.5f;
+    GLuint plainTexture;
+    float plainU;
+    float plainV;
     GLuint batchTexture = 0;
     int drawCalls = 0;
 };

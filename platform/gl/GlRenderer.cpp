@@ -13,12 +13,10 @@
 namespace Gl {
 
 GlRenderer::GlRenderer()
-    : quads(std::make_unique<GlQuadRenderer>()),
-      texts(std::make_unique<TextTextureCache>()),
+    : texts(std::make_unique<TextTextureCache>()),
+      quads(std::make_unique<GlQuadRenderer>(texts->Atlas(), texts->WhiteU(), texts->WhiteV())),
       world(std::make_unique<GlWorldRenderer>(*quads, *texts)),
-      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {
-    quads->SetPlainTexel(texts->Atlas(), texts->WhiteU(), texts->WhiteV());
-}
+      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {}
 
 GlRenderer::~GlRenderer() = default;
 

@@ -48,8 +48,8 @@ private:
     GlWorldRenderer::Sky SkyFor(const Engine::Camera& camera, bool bars) const;
     void DrawBackdrop(const GlWorldRenderer::Sky& sky);
 
-    std::unique_ptr<GlQuadRenderer> quads;
     std::unique_ptr<TextTextureCache> texts;
+    std::unique_ptr<GlQuadRenderer> quads;
     std::unique_ptr<GlWorldRenderer> world;
     std::unique_ptr<GlCanvasRenderer> canvas;
     AdOverlay* overlay = nullptr;
