@@ -243,10 +243,8 @@ void WebApp::Frame() {
     PageControls::FixedFrames fixed = controls.FixedFrameTime();
     if (fixed.perPageFrame > 0) {
         RunFixedFrames(fixed);
-        lap(parts.step);
     } else {
-        adOverlay->Tick(Engine::Time::RealTime());
-        runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
+        FeedPointer();
         lap(parts.input);
         runtime.RunFrame(static_cast<float>(delta));
     }
@@ -271,10 +269,14 @@ void WebApp::Frame() {
 
 void WebApp::RunFixedFrames(const PageControls::FixedFrames& fixed) {
     for (int i = 0; i < fixed.perPageFrame; ++i) {
-        adOverlay->Tick(Engine::Time::RealTime());
-        runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
+        FeedPointer();
         runtime.RunFrame(fixed.seconds);
     }
+}
+
+void WebApp::FeedPointer() {
+    adOverlay->Tick(Engine::Time::RealTime());
+    runtime.SetPointer(adOverlay->FilterPointer(FramePointer(), runtime));
 }
 
 void WebApp::CountFrame(double startMs, double endMs, const FrameParts& parts) {

@@ -88,6 +88,8 @@ private:
     static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* self);
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     void RunFixedFrames(const PageControls::FixedFrames& fixed);
+    // The ad overlay's turn with the pointer, then the game's.
+    void FeedPointer();
     void CountFrame(double startMs, double endMs, const FrameParts& parts);
     void FitCanvas();
     void MapCanvas();
