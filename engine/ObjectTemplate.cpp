@@ -31,11 +31,10 @@ public:
     }
     bool IsLive() const override { return false; }
     void ComponentAdded(Component& component) override {
-        parts.push_back({nullptr, &component, 0, PartOf(component.Owner())});
+        size_t owner = PartOf(component.Owner());
+        parts.push_back({nullptr, &component, 0, owner});
         if (dynamic_cast<BoxCollider*>(&component) != nullptr) {
-            for (Part& part : parts) {
-                part.colliders += part.object == &component.Owner() ? 1 : 0;
-            }
+            ++parts[owner].colliders;
         }
     }
     void ActivationChanged(Component&, bool) override {}

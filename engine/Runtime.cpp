@@ -137,7 +137,6 @@ void Runtime::OnQuit() {
 void Runtime::ComponentCreated(Component& component) {
     component.creationIndex = nextCreationIndex++;
     newComponents.push_back(&component);
-    firstFramePending.push_back(&component);
 }
 
 void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
@@ -159,11 +158,8 @@ void Runtime::MergeNewComponents() {
         return;
     }
     SortForRunning(newComponents);
-    // Both lists hold those made since the last frame, so the first-frame list takes this
-    // order instead of being sorted again.
-    if (firstFramePending.size() == newComponents.size()) {
-        firstFramePending.assign(newComponents.begin(), newComponents.end());
-    }
+    // The newcomers' first-frame calls come this frame, in the same order.
+    firstFramePending.assign(newComponents.begin(), newComponents.end());
     spareComponents.clear();
     spareComponents.reserve(components.size() + newComponents.size());
     std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
@@ -233,8 +229,7 @@ void Runtime::RunFirstFrameCalls() {
         return;
     }
     activatedSinceFirstFrameCalls = false;
-    // Only newcomers need a sort: those still waiting for activity stay in order.
-    SortForRunning(firstFramePending);
+    // The newcomers came sorted from the merge; those still waiting for activity stay in order.
     firstFrameBatch.clear();
     if (firstFramePending.empty()) {
         firstFrameBatch.swap(firstFrameWaiting);

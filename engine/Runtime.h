@@ -130,8 +130,8 @@ private:
     std::vector<Component*> components;
     std::vector<Component*> spareComponents;
     std::vector<Component*> newComponents;
-    // Waiting for their first frame: newcomers in creation order, and those already seen that
-    // still wait for activity, kept in running order.
+    // Waiting for their first frame: this frame's newcomers, taken from the merge, and those
+    // already seen that still wait for activity; both in running order.
     std::vector<Component*> firstFramePending;
     std::vector<Component*> firstFrameWaiting;
     std::vector<Component*> firstFrameBatch;
