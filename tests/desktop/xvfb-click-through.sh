@@ -56,13 +56,9 @@ check() {
 # 0. The start screen: the ball stands clear above PLAY, seen through the veil, on the track.
 : >"$work/start.txt"
 play start 10
-if "$pixel_check" "$work/start.png" ball 270 635 95 98 114 ball-top 255 612 95 98 114 \
-    track-beside 200 640 20 49 72 play 150 700 255 189 51; then
-  echo "ok   the start screen shows the ball above the play button"
-else
-  echo "FAIL the start screen shows the ball above the play button"
-  failures=$((failures + 1))
-fi
+check "the start screen shows the ball above the play button" \
+  '"$pixel_check" "$work/start.png" ball 270 635 95 98 114 ball-top 255 612 95 98 114 \
+    track-beside 200 640 20 49 72 play 150 700 255 189 51'
 
 # 1. To the game-over panel, which stays up.
 clicks >"$work/to-game-over.txt"
