@@ -2,11 +2,6 @@
 
 namespace Engine {
 
-namespace {
-// Serials are never reused, even across runtimes, so a stale Ref can never match a new entity.
-uint64_t nextSerial = 1;
-}  // namespace
-
 Entity::Entity() { slotIndex = EntityRegistry::Register(this, serial); }
 
 Entity::~Entity() {
@@ -24,25 +19,27 @@ void Entity::MarkDestroyed() {
 }
 
 uint32_t EntityRegistry::Register(Entity* entity, uint64_t& serialOut) {
-    serialOut = nextSerial++;
-    auto& [slots, freeSlots] = Table();
-    if (!freeSlots.empty()) {
-        uint32_t index = freeSlots.back();
-        freeSlots.pop_back();
-        slots[index] = {entity, serialOut};
+    Slots& table = Table();
+    serialOut = table.nextSerial++;
+    std::vector<Slot>& slots = table.slots;
+    if (table.firstFree != NoSlot) {
+        uint32_t index = table.firstFree;
+        Slot& slot = slots[index];
+        table.firstFree = slot.nextFree;
+        slot = {entity, serialOut, NoSlot};
         return index;
     }
-    slots.push_back({entity, serialOut});
+    slots.push_back({entity, serialOut, NoSlot});
     return static_cast<uint32_t>(slots.size() - 1);
 }
 
 void EntityRegistry::Retire(uint32_t slotIndex) {
-    auto& [slots, freeSlots] = Table();
-    if (slotIndex >= slots.size()) {
+    Slots& table = Table();
+    if (slotIndex >= table.slots.size()) {
         return;
     }
-    slots[slotIndex] = {nullptr, 0};
-    freeSlots.push_back(slotIndex);
+    table.slots[slotIndex] = {nullptr, 0, table.firstFree};
+    table.firstFree = slotIndex;
 }
 
 }  // namespace Engine

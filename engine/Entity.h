@@ -50,15 +50,20 @@ public:
     }
 
 private:
+    static constexpr uint32_t NoSlot = UINT32_MAX;
     struct Slot {
         Entity* entity = nullptr;
         uint64_t serial = 0;
+        // While retired: the retired slot given after this one.
+        uint32_t nextFree = NoSlot;
     };
     // Made at its first use, so it outlives whatever entity was made before it; a retired slot
-    // is the next one given.
+    // is the next one given. Serials are never reused, even across runtimes, so a stale Ref can
+    // never match a new entity.
     struct Slots {
         std::vector<Slot> slots;
-        std::vector<uint32_t> freeSlots;
+        uint32_t firstFree = NoSlot;
+        uint64_t nextSerial = 1;
     };
     static Slots& Table() {
         static Slots table;

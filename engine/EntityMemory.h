@@ -14,14 +14,77 @@ namespace Engine {
 // comes from the heap, so a use after free is still caught.
 class EntityMemory {
 public:
-    static void* Allocate(std::size_t size);
-    static void Free(void* pointer, std::size_t size);
+    // Inline: a load takes and gives back thousands of blocks, and the size is mostly known
+    // where it is asked for, so the class is worked out while compiling.
+    static void* Allocate(std::size_t size) {
+        std::size_t sizeClass = SizeClassOf(size);
+        if (IsPooled(sizeClass)) {
+            FreeBlock*& head = State().heads[sizeClass - 1];
+            if (head != nullptr) {
+                FreeBlock* block = head;
+                head = block->next;
+                return block;
+            }
+        }
+        return AllocateFromHeap(size);
+    }
+    static void Free(void* pointer, std::size_t size) {
+        std::size_t sizeClass = SizeClassOf(size);
+        if (pointer == nullptr || !IsPooled(sizeClass)) {
+            FreeToHeap(pointer);
+            return;
+        }
+        auto* block = static_cast<FreeBlock*>(pointer);
+        FreeBlock*& head = State().heads[sizeClass - 1];
+        block->next = head;
+        head = block;
+    }
     // Heap allocations made so far: one a chunk, or one a block too large to be pooled.
-    static std::uint64_t HeapAllocations();
+    static std::uint64_t HeapAllocations() { return State().heapAllocations; }
 
     static constexpr std::size_t ClassSize = 16;
     static constexpr std::size_t ClassCount = 64;  // blocks up to 1 KiB are pooled
     static constexpr std::size_t ChunkBytes = 16 * 1024;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    // Chunks are never given back; their list keeps each one reachable for leak checkers.
+    struct Chunk {
+        Chunk* next;
+    };
+    struct MemoryState {
+        FreeBlock* heads[ClassCount] = {};
+        Chunk* chunks = nullptr;
+        std::uint64_t heapAllocations = 0;
+    };
+    // Constant-initialised, so reading it needs no first-use check.
+    static MemoryState& State() {
+        static MemoryState state;
+        return state;
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool Pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool Pooled = false;
+#else
+    static constexpr bool Pooled = true;
+#endif
+#else
+    static constexpr bool Pooled = true;
+#endif
+
+    static constexpr std::size_t SizeClassOf(std::size_t size) { return (size + ClassSize - 1) / ClassSize; }
+    static constexpr bool IsPooled(std::size_t sizeClass) {
+        return Pooled && sizeClass > 0 && sizeClass <= ClassCount;
+    }
+    // A block of a class whose list is empty (after a refill) or one too large to be pooled.
+    static void* AllocateFromHeap(std::size_t size);
+    static void FreeToHeap(void* pointer);
+    static void Refill(std::size_t sizeClass);
 };
 
 // For the lists an object keeps (its children, components, colliders): small, made with the

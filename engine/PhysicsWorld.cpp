@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "engine/BoxCollider.h"
 #include "engine/GameObject.h"
@@ -17,6 +19,8 @@ bool PhysicsWorld::Overlap::operator<(const Overlap& other) const {
 
 PhysicsWorld::PhysicsWorld() {
     entries.reserve(1024);
+    kept.reserve(1024);
+    placing.reserve(1024);
     moved.reserve(1024);
     overlaps.reserve(1024);
     current.reserve(1024);
@@ -27,11 +31,12 @@ void PhysicsWorld::Add(BoxCollider& collider) {
     collider.world = this;
     collider.registration = nextRegistration++;
     collider.entryIndex = entries.size();
-    entries.push_back({&collider, 0.0f, 0.0f, false, false});
+    // At the end, after everything, until its place is found before the next use: its centre
+    // and size may still be set after it joined, and a load adds hundreds that are placed
+    // together.
+    constexpr float Unplaced = std::numeric_limits<float>::infinity();
+    entries.push_back({&collider, Unplaced, Unplaced, false, false});
     collider.Owner().colliders.push_back(&collider);
-    RefreshEntry(collider.entryIndex);
-    PlaceEntry(collider.entryIndex);
-    // Its centre and size may still be set after it joined: look again before the next use.
     ColliderMoved(collider);
 }
 
@@ -111,12 +116,41 @@ void PhysicsWorld::PlaceEntry(size_t index) {
 }
 
 void PhysicsWorld::ResortMoved() {
+    if (moved.size() > PlaceOneByOneUpTo) {
+        ResortMovedTogether();
+        return;
+    }
     for (BoxCollider* collider : moved) {
         collider->waitsForResort = false;
         RefreshEntry(collider->entryIndex);
         PlaceEntry(collider->entryIndex);
     }
     moved.clear();
+}
+
+// Many moved at once (a load's newcomers): the moved entries, refreshed and put in order among
+// themselves, are merged with the others in one pass instead of each walking to its place.
+void PhysicsWorld::ResortMovedTogether() {
+    kept.clear();
+    placing.clear();
+    for (BoxCollider* collider : moved) {
+        RefreshEntry(collider->entryIndex);
+    }
+    for (const Entry& entry : entries) {
+        (entry.collider->waitsForResort ? placing : kept).push_back(entry);
+    }
+    for (BoxCollider* collider : moved) {
+        collider->waitsForResort = false;
+    }
+    moved.clear();
+    // A bound that is not a number sorts last, so the order stays a strict one.
+    auto before = [](const Entry& a, const Entry& b) { return a.minZ < b.minZ || (!std::isnan(a.minZ) && std::isnan(b.minZ)); };
+    std::sort(placing.begin(), placing.end(), before);
+    entries.clear();
+    std::merge(kept.begin(), kept.end(), placing.begin(), placing.end(), std::back_inserter(entries), before);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].collider->entryIndex = i;
+    }
 }
 
 // Once per step: takes each collider's flags, and its bounds where its centre or size was

@@ -67,6 +67,7 @@ private:
     void RefreshEntry(size_t index);
     void PlaceEntry(size_t index);
     void ResortMoved();
+    void ResortMovedTogether();
     void RefreshAll();
     void FindOverlaps();
     void CollectEntered();
@@ -77,6 +78,10 @@ private:
 
     std::vector<Entry> entries;
     std::vector<BoxCollider*> moved;
+    // Room for ResortMovedTogether's two halves.
+    std::vector<Entry> kept;
+    std::vector<Entry> placing;
+    static constexpr size_t PlaceOneByOneUpTo = 16;
     // The longest z extent of any collider since the last step; bounds a ray's search window.
     float longestZ = 0.0f;
     uint64_t nextRegistration = 1;
