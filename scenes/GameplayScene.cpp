@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
@@ -68,25 +69,45 @@ const Engine::Mesh& CylinderOnce(const std::string& name, float radius, float he
     return MeshOnce(name, [&] { return Engine::Mesh::Cylinder(name, radius, height, segments); });
 }
 
-// Boxes of one size at the given centres, one mesh: pieces nobody looks up one by one are drawn
-// by one object instead of one object each.
+// A box of its own size at its own centre, one of the pieces of a mesh.
+struct BoxPiece {
+    Engine::Vec3 size;
+    Engine::Vec3 centre;
+};
+
+// Boxes at their centres, one mesh: pieces nobody looks up one by one are drawn by one object
+// instead of one object each.
+template <typename Pieces>
+Engine::Mesh JoinBoxes(const std::string& name, const Pieces& pieces) {
+    Engine::Mesh all;
+    all.name = name;
+    for (const BoxPiece& piece : pieces) {
+        Engine::Mesh one = Engine::Mesh::Box(name, piece.size);
+        auto base = static_cast<uint32_t>(all.positions.size());
+        for (Engine::Vec3 position : one.positions) {
+            all.positions.push_back(position + piece.centre);
+        }
+        all.normals.insert(all.normals.end(), one.normals.begin(), one.normals.end());
+        for (uint32_t index : one.indices) {
+            all.indices.push_back(base + index);
+        }
+    }
+    all.ComputeBounds();
+    return all;
+}
+
+const Engine::Mesh& BoxesOnce(const std::string& name, std::initializer_list<BoxPiece> pieces) {
+    return MeshOnce(name, [&] { return JoinBoxes(name, pieces); });
+}
+
+// Boxes of one size.
 const Engine::Mesh& BoxesOnce(const std::string& name, Engine::Vec3 size, std::initializer_list<Engine::Vec3> centres) {
     return MeshOnce(name, [&] {
-        Engine::Mesh one = Engine::Mesh::Box(name, size);
-        Engine::Mesh all;
-        all.name = name;
+        std::vector<BoxPiece> pieces;
         for (Engine::Vec3 centre : centres) {
-            auto base = static_cast<uint32_t>(all.positions.size());
-            for (Engine::Vec3 position : one.positions) {
-                all.positions.push_back(position + centre);
-            }
-            all.normals.insert(all.normals.end(), one.normals.begin(), one.normals.end());
-            for (uint32_t index : one.indices) {
-                all.indices.push_back(base + index);
-            }
+            pieces.push_back({size, centre});
         }
-        all.ComputeBounds();
-        return all;
+        return JoinBoxes(name, pieces);
     });
 }
 
@@ -169,13 +190,17 @@ const Engine::ObjectTemplate& MagnetTemplate() {
         item.itemType = ItemType::MAGNET;
         Engine::Material& red = Assets().MaterialNamed("MagnetRed", MagnetRed);
         Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
-        // The horseshoe's pieces hang from the root, raised to float at the ball's height.
+        // The horseshoe's pieces hang from the root, raised to float at the ball's height. The
+        // legs share the bridge's mesh (its width and depth are the bridge's, so the item's
+        // measured footprint is too): one object less in each of the many pooled magnets.
+        constexpr float BridgeRise = 0.28f;
         auto& bridge = root.CreateChild("Bridge");
-        bridge.SetLocalPosition({0.0f, ItemRise + 0.28f, 0.0f});
-        item.meshRender = &AddModel(bridge, BoxOnce("magnet-bridge", {0.72f, 0.16f, 0.2f}), red);
-        auto& legs = root.CreateChild("Legs");
-        legs.SetLocalPosition({0.0f, ItemRise, 0.0f});
-        AddModel(legs, BoxesOnce("magnet-legs", {0.18f, 0.40f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), red);
+        bridge.SetLocalPosition({0.0f, ItemRise + BridgeRise, 0.0f});
+        constexpr Engine::Vec3 LegSize{0.18f, 0.40f, 0.2f};
+        const Engine::Mesh& horseshoe = BoxesOnce("magnet-horseshoe", {{{0.72f, 0.16f, 0.2f}, Engine::Vec3::Zero()},
+                                                                       {LegSize, {-0.27f, -BridgeRise, 0.0f}},
+                                                                       {LegSize, {0.27f, -BridgeRise, 0.0f}}});
+        item.meshRender = &AddModel(bridge, horseshoe, red);
         auto& tips = root.CreateChild("Tips");
         tips.SetLocalPosition({0.0f, ItemRise - 0.27f, 0.0f});
         AddModel(tips, BoxesOnce("magnet-tips", {0.18f, 0.14f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), tip);
