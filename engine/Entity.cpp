@@ -21,15 +21,21 @@ void Entity::MarkDestroyed() {
 uint32_t EntityRegistry::Register(Entity* entity, uint64_t& serialOut) {
     Slots& table = Table();
     serialOut = table.nextSerial++;
-    std::vector<Slot>& slots = table.slots;
     if (table.firstFree != NoSlot) {
         uint32_t index = table.firstFree;
-        Slot& slot = slots[index];
+        Slot& slot = table.slots[index];
         table.firstFree = slot.nextFree;
         slot = {entity, serialOut, NoSlot};
         return index;
     }
-    slots.push_back({entity, serialOut, NoSlot});
+    return AppendSlot(entity, serialOut);
+}
+
+// Apart from Register, so that its common case, a retired slot given again, saves no registers
+// for the list's growth.
+[[gnu::noinline]] uint32_t EntityRegistry::AppendSlot(Entity* entity, uint64_t serial) {
+    std::vector<Slot>& slots = Table().slots;
+    slots.push_back({entity, serial, NoSlot});
     return static_cast<uint32_t>(slots.size() - 1);
 }
 

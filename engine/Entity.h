@@ -51,6 +51,7 @@ public:
 
 private:
     static constexpr uint32_t NoSlot = UINT32_MAX;
+    static uint32_t AppendSlot(Entity* entity, uint64_t serial);
     struct Slot {
         Entity* entity = nullptr;
         uint64_t serial = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "engine/Engine.h"
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
@@ -19,6 +20,7 @@
 #include "scenes/GameSounds.h"
 #include "scenes/GameplayScreens.h"
 #include "scenes/GameplayTuning.h"
+#include "screens/CharacterManager.h"
 #include "services/CoinManager.h"
 #include "services/DailyRewardManager.h"
 #include "services/ShareManager.h"
@@ -365,18 +367,32 @@ void BuildReseter(Engine::Scene& scene, Engine::GameObject& ball) {
     follow.zOffset = -ReseterDistance;
 }
 
-// The app-lifetime services: the first load keeps them for the whole run; the copies a
-// reload builds remove themselves.
+// The app-lifetime services: the first load keeps them for the whole run. A reload builds
+// again only the one whose copy lives on to the end of its first frame; any other copy would
+// remove itself in its creation call, unseen, so it is not made.
 void BuildServices(Engine::Scene& scene) {
-    auto& sound = scene.CreateObject("SoundManager");
-    sound.AddComponent<Engine::AudioPlayer>();
-    AssignGameSounds(sound.AddComponent<ZarvoGames::SoundManager>());
-    scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
+    if (ZarvoGames::SoundManager::Instance() == nullptr) {
+        auto& sound = scene.CreateObject("SoundManager");
+        sound.AddComponent<Engine::AudioPlayer>();
+        AssignGameSounds(sound.AddComponent<ZarvoGames::SoundManager>());
+    }
+    bool firstLoad = ZarvoGames::CoinManager::Instance() == nullptr;
+    if (firstLoad) {
+        scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
+    }
     scene.CreateObject("DailyRewardManager").AddComponent<ZarvoGames::DailyRewardManager>();
-    scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
-    scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
-    BuildCharacterManager(scene);
-    BuildGameplayAds(scene);
+    if (ZarvoGames::ShareManager::Instance() == nullptr) {
+        scene.CreateObject("ShareManager").AddComponent<ZarvoGames::ShareManager>();
+    }
+    if (firstLoad) {
+        scene.CreateObject("CoinManager").AddComponent<ZarvoGames::CoinManager>();
+    }
+    if (CharacterManager::Instance() == nullptr) {
+        BuildCharacterManager(scene);
+    }
+    if (ZarvoGames::AdManager::Instance() == nullptr) {
+        BuildGameplayAds(scene);
+    }
 }
 
 }  // namespace
