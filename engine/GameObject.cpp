@@ -15,6 +15,16 @@ GameObject::~GameObject() = default;
 bool GameObject::IsLive() const { return owner->IsLive() && !IsDestroyed(); }
 
 namespace {
+// A built object's lists get room for a few at their first entry, instead of growing one by
+// one through 1, 2 and 4; a template's copy has reserved its exact room already.
+template <class List>
+void ReserveFirstRoom(List& list) {
+    constexpr size_t FirstRoom = 4;
+    if (list.capacity() == 0) {
+        list.reserve(FirstRoom);
+    }
+}
+
 // Bitwise, so that writing -0 over +0 (or a NaN over itself) still counts as a change, as a
 // rebuilt matrix would show it.
 bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
@@ -159,6 +169,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int order
     component->owner = this;
     component->executionOrder = order;
     Component& added = *component;
+    ReserveFirstRoom(components);
     components.push_back(std::move(component));
     owner->ComponentAdded(added);
 }
@@ -166,6 +177,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, int order
 void ObjectOwner::Link(GameObject& parent, GameObject& child) {
     child.SetParentLink(&parent);
     child.activeInHierarchy = child.activeSelf && parent.activeInHierarchy;
+    ReserveFirstRoom(parent.children);
     parent.children.push_back(&child);
 }
 

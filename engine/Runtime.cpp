@@ -134,13 +134,6 @@ void Runtime::OnQuit() {
     store->WaitForWriter();
 }
 
-void Runtime::ComponentCreated(Component& component) {
-    component.creationIndex = nextCreationIndex++;
-    newComponents.push_back(&component);
-}
-
-void Runtime::ComponentDestroyed(Component&) { componentsDirty = true; }
-
 void Runtime::RunFrame(float realDeltaSeconds) {
     time.Advance(realDeltaSeconds);
     platform.Update(time.frameCount, time.realTime);

@@ -83,9 +83,12 @@ public:
     // The device ports; a backend replaces the stand-ins it has real ones for.
     PlatformServices& Platform() { return platform; }
 
-    // Lifecycle bookkeeping, called by the Scene.
-    void ComponentCreated(Component& component);
-    void ComponentDestroyed(Component& component);
+    // Lifecycle bookkeeping, called by the Scene for each of a load's components: inline.
+    void ComponentCreated(Component& component) {
+        component.creationIndex = nextCreationIndex++;
+        newComponents.push_back(&component);
+    }
+    void ComponentDestroyed(Component&) { componentsDirty = true; }
     // A component heard of its activation: one waiting for its first frame may now have it.
     void ComponentActivated() { activatedSinceFirstFrameCalls = true; }
 

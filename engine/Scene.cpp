@@ -157,12 +157,20 @@ GameObject* Scene::Find(std::string_view objectName) const {
 }
 
 void Scene::ClearForLoad(std::string newName) {
-    // Every root first, then one pass that moves them out.
-    for (GameObject* root : RootObjects()) {
+    // Every root first, then one pass that moves them out. The roots are listed first, in room
+    // kept from the last load: a destruction call may make or destroy objects.
+    loadRoots.clear();
+    for (const auto& object : objects) {
+        if (object->Parent() == nullptr && !object->IsDestroyed()) {
+            loadRoots.push_back(object.get());
+        }
+    }
+    for (GameObject* root : loadRoots) {
         if (!root->SurvivesSceneLoads()) {
             DestroyInPlace(*root);
         }
     }
+    loadRoots.clear();
     MoveDestroyedToGraveyard();
     destroyAtEndOfFrame.clear();
     name = std::move(newName);

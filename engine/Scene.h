@@ -61,6 +61,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<Ref<GameObject>> destroyAtEndOfFrame;
     std::vector<Ref<Component>> pendingCreation;
+    std::vector<GameObject*> loadRoots;
     int buildDepth = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "scenes/GameplayTuning.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -131,10 +134,12 @@ std::vector<LevelData> GameplayLevelBands() {
 std::vector<int> GameplayCheckpointLevels() {
     // Spaced so a regular player clears a checkpoint's span in a handful of tries
     // (docs/balance.md measures it): from level 11 the spans are two levels, from 21 one.
-    std::vector<int> levels = {3, 6, 11, 13, 15, 17, 19};
-    for (int level = 21; level <= LastCheckpointLevel; ++level) {
-        levels.push_back(level);
-    }
+    // Made at every load: sized once, then every level from 21 on in one pass.
+    constexpr int Early[] = {3, 6, 11, 13, 15, 17, 19};
+    constexpr int FirstEveryLevel = 21;
+    std::vector<int> levels(std::size(Early) + static_cast<size_t>(LastCheckpointLevel - FirstEveryLevel + 1));
+    auto afterEarly = std::copy(std::begin(Early), std::end(Early), levels.begin());
+    std::iota(afterEarly, levels.end(), FirstEveryLevel);
     return levels;
 }
 
