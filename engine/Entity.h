@@ -11,6 +11,7 @@ namespace Engine {
 // Base of scene objects and components. Each one holds a slot in the registry; a Ref reads
 // through the slot and its serial, so it reads as none as soon as its target is destroyed,
 // even while the memory is still kept until the end of the frame.
+// The registration and retirement are inline: a load makes and retires thousands.
 class Entity {
 public:
     Entity();
@@ -31,9 +32,16 @@ protected:
     Entity(const Entity&) : Entity() {}
 
     // Retires the slot: every Ref to this entity reads as none from now on.
-    void MarkDestroyed();
+    void MarkDestroyed() {
+        if (!destroyed) {
+            destroyed = true;
+            Retire();
+        }
+    }
 
 private:
+    void Retire();
+
     uint32_t slotIndex = 0;
     uint64_t serial = 0;
     bool destroyed = false;
@@ -41,8 +49,25 @@ private:
 
 class EntityRegistry {
 public:
-    static uint32_t Register(Entity* entity, uint64_t& serialOut);
-    static void Retire(uint32_t slotIndex);
+    static uint32_t Register(Entity* entity, uint64_t& serialOut) {
+        Slots& table = Table();
+        serialOut = table.nextSerial++;
+        if (table.firstFree == NoSlot) {
+            return AppendSlot(entity, serialOut);
+        }
+        uint32_t index = table.firstFree;
+        Slot& slot = table.slots[index];
+        table.firstFree = slot.nextFree;
+        slot = {entity, serialOut, NoSlot};
+        return index;
+    }
+    static void Retire(uint32_t slotIndex) {
+        Slots& table = Table();
+        if (slotIndex < table.slots.size()) {
+            table.slots[slotIndex] = {nullptr, 0, table.firstFree};
+            table.firstFree = slotIndex;
+        }
+    }
     // Inline: every Ref read comes here.
     static Entity* Lookup(uint32_t slotIndex, uint64_t serial) {
         const std::vector<Slot>& slots = Table().slots;
@@ -72,6 +97,16 @@ private:
     }
 };
 
+inline Entity::Entity() { slotIndex = EntityRegistry::Register(this, serial); }
+
+inline Entity::~Entity() {
+    if (!destroyed) {
+        Retire();
+    }
+}
+
+inline void Entity::Retire() { EntityRegistry::Retire(slotIndex); }
+
 // A reference that may outlive its target; Get() gives nullptr once the target is destroyed.
 template <class T>
 class Ref {
@@ -98,7 +133,6 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { serial = 0; }
 
-private:
     uint32_t slotIndex = 0;
     uint64_t serial = 0;
 };
