@@ -1,5 +1,7 @@
 #include "platform/gl/GlRenderer.h"
 
+#include <string_view>
+
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -12,22 +14,39 @@
 
 namespace Gl {
 
-GlRenderer::GlRenderer()
-    : texts(std::make_unique<TextTextureCache>()),
-      quads(std::make_unique<GlQuadRenderer>(texts->Atlas(), texts->WhiteU(), texts->WhiteV())),
-      world(std::make_unique<GlWorldRenderer>(*quads, *texts)),
-      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {}
-
-GlRenderer::~GlRenderer() = default;
-
-bool GlRenderer::Valid() const { return quads->Valid() && world->Valid(); }
-
 namespace {
+// Mesa's and the browsers' software rasterizers name themselves so.
+bool RasterizesOnCpu() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (name == nullptr) {
+        return false;
+    }
+    std::string_view renderer(name);
+    for (std::string_view software : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (renderer.find(software) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SetArea(const LetterboxMapping::PixelViewport& area) {
     glViewport(area.x, area.y, area.width, area.height);
     glScissor(area.x, area.y, area.width, area.height);
 }
 }  // namespace
+
+GlRenderer::GlRenderer()
+    : texts(std::make_unique<TextTextureCache>()),
+      quads(std::make_unique<GlQuadRenderer>(texts->Atlas(), texts->WhiteU(), texts->WhiteV())),
+      world(std::make_unique<GlWorldRenderer>(*quads, *texts)),
+      canvas(std::make_unique<GlCanvasRenderer>(*quads, *texts)) {
+    world->SetSoftwareRasterizer(RasterizesOnCpu());
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Valid() const { return quads->Valid() && world->Valid(); }
 
 void GlRenderer::SetEconomy(bool on) { world->SetEconomy(on); }
 

@@ -75,7 +75,11 @@ out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 eye = uView * model * vec4(aPosition, 1.0);
-    vec3 normal = normalize(mat3(uView) * (transpose(inverse(mat3(model))) * aNormal));
+    // The cofactors turn normals as the inverse transpose does, times the determinant: the
+    // sign, which the flip below undoes, and the length, which normalize does.
+    mat3 cofactors = mat3(cross(aModel1.xyz, aModel2.xyz), cross(aModel2.xyz, aModel0.xyz),
+                          cross(aModel0.xyz, aModel1.xyz));
+    vec3 normal = normalize(mat3(uView) * (cofactors * aNormal));
     if (dot(normal, eye.xyz) > 0.0) {
         normal = -normal;
     }
@@ -326,12 +330,18 @@ void GlWorldRenderer::SortItems() {
 }
 
 void GlWorldRenderer::Draw(Engine::Runtime& runtime, const Engine::Camera& camera, float aspect, const Sky& sky) {
-    Engine::Mat4 view = camera.ViewMatrix();
-    Collect(runtime, view, Frustum::Of(camera.ProjectionMatrix(aspect) * view));
     if (economy) {
         windowSky.Draw(sky);
         ++drawCalls;
-    } else {
+        // A software rasterizer only starts on what was flushed: its threads fill the sky, a
+        // third of their frame, while this one collects the world and bins it.
+        if (softwareRasterizer) {
+            glFlush();
+        }
+    }
+    Engine::Mat4 view = camera.ViewMatrix();
+    Collect(runtime, view, Frustum::Of(camera.ProjectionMatrix(aspect) * view));
+    if (!economy) {
         DrawSky(camera.backgroundTop, camera.backgroundBottom);
     }
     DrawItems(camera, aspect);

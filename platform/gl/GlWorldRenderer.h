@@ -24,14 +24,13 @@ class TextTextureCache;
 // fog, the particles as small cubes, and world text facing the camera. Meshes are uploaded once
 // and drawn instanced, one call per mesh; every box (the ground, the obstacles, the seams, the
 // trail, the magnets, the finish wall, the particles) is one unit cube scaled, so all the
-// opaque boxes go in one call and all the see-through ones in another. With economy on (the default) what lies outside the
-// view is left out, back faces of closed opaque meshes are culled, the opaque meshes go front to back
-// and the sky after them, only where nothing opaque was drawn (with the letter-box bars in the
-// same call), so few pixels are shaded twice,
-// and the light and the fog are worked out per vertex from the faces' normals, so a pixel costs
-// next to nothing; off,
-// every object is drawn two-sided over a sky drawn first and lit per pixel from the screen-space
-// slope, as a reference for the look.
+// opaque boxes go in one call and all the see-through ones in another. With economy on (the
+// default) the sky is drawn first over the whole window in place of a clear (the letter-box
+// bars in the same call), what lies outside the view is left out, back faces of closed opaque
+// meshes are culled and the opaque meshes go front to back, so few pixels are shaded twice, and
+// the light and the fog are worked out per vertex from the faces' normals, so a pixel costs
+// next to nothing; off, every object is drawn two-sided over a sky drawn first and lit per
+// pixel from the screen-space slope, as a reference for the look.
 class GlWorldRenderer {
 public:
     static constexpr float FogStart = 35.0f;
@@ -48,6 +47,9 @@ public:
         return meshProgram.Valid() && litProgram.Valid() && skyProgram.Valid() && windowSky.Valid();
     }
     void SetEconomy(bool on) { economy = on; }
+    // On a rasterizer that runs on the CPU the sky is sent ahead of the world, to be drawn
+    // while the world is prepared (on a tiled GPU an early flush would cost a pass).
+    void SetSoftwareRasterizer(bool on) { softwareRasterizer = on; }
     bool Economy() const { return economy; }
     // The sky and the world in the game's viewport; with economy on, the sky also fills the
     // bars (the caller draws them first otherwise).
@@ -117,6 +119,7 @@ private:
     std::vector<Batch> batches;
     size_t firstTransparent = 0;
     bool economy = true;
+    bool softwareRasterizer = false;
     std::vector<Instance> instances;
     // The particles and every plain box.
     Engine::Mesh unitCube;
