@@ -21,6 +21,14 @@ const Mesh& Assets::AddMesh(Mesh mesh) {
     return *slot;
 }
 
+const Mesh& Assets::BoxOnce(const std::string& name, Vec3 size) {
+    return MeshOnce(name, [&] { return Mesh::Box(name, size); });
+}
+
+const Mesh& Assets::CylinderOnce(const std::string& name, float radius, float height, int segments) {
+    return MeshOnce(name, [&] { return Mesh::Cylinder(name, radius, height, segments); });
+}
+
 Material& Assets::MaterialNamed(const std::string& name, Rgba initialColor) {
     auto& slot = materials[name];
     if (!slot) {

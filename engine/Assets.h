@@ -23,6 +23,16 @@ public:
 
     const Mesh* FindMesh(const std::string& name) const;
     const Mesh& AddMesh(Mesh mesh);
+    // Makes the mesh only when none has that name yet, so a scene loaded again makes none.
+    template <typename Make>
+    const Mesh& MeshOnce(const std::string& name, Make make) {
+        if (const Mesh* existing = FindMesh(name)) {
+            return *existing;
+        }
+        return AddMesh(make());
+    }
+    const Mesh& BoxOnce(const std::string& name, Vec3 size);
+    const Mesh& CylinderOnce(const std::string& name, float radius, float height, int segments);
     Material& MaterialNamed(const std::string& name, Rgba initialColor);
     Material* FindMaterial(const std::string& name) const;
     const ObjectTemplate& AddTemplate(std::string name, ObjectTemplate::Builder builder);

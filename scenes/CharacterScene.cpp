@@ -29,22 +29,6 @@ constexpr float StageTop = -0.76f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
-// Made only when the assets have no mesh of that name yet, so a reload makes none.
-template <typename Make>
-const Engine::Mesh& MeshOnce(const std::string& name, Make make) {
-    if (const Engine::Mesh* existing = Assets().FindMesh(name)) {
-        return *existing;
-    }
-    return Assets().AddMesh(make());
-}
-
-const Engine::Mesh& BoxOnce(const std::string& name, Engine::Vec3 size) {
-    return MeshOnce(name, [&] { return Engine::Mesh::Box(name, size); });
-}
-
-const Engine::Mesh& CylinderOnce(const std::string& name, float radius, float height, int segments) {
-    return MeshOnce(name, [&] { return Engine::Mesh::Cylinder(name, radius, height, segments); });
-}
 
 // The services the carousel uses. Reached from the game scene they are already there and these
 // copies remove themselves; opened on its own (a tool, a test) the scene brings them.
@@ -77,9 +61,9 @@ void BuildStage(Engine::Scene& scene) {
         part.AddComponent<Engine::MeshHolder>().mesh = &mesh;
         part.AddComponent<Engine::MeshRenderer>().SetSharedMaterial(&material);
     };
-    add("Floor", BoxOnce("stage-floor", {80.0f, 0.2f, 16.0f}),
+    add("Floor", Assets().BoxOnce("stage-floor", {80.0f, 0.2f, 16.0f}),
         Assets().MaterialNamed("StageFloor", {0.16f, 0.44f, 0.52f, 1.0f}), {0.0f, -0.1f, 5.5f});
-    add("Pedestal", CylinderOnce("stage-pedestal", 1.1f, 0.1f, 48),
+    add("Pedestal", Assets().CylinderOnce("stage-pedestal", 1.1f, 0.1f, 48),
         Assets().MaterialNamed("StagePedestal", {1.0f, 0.84f, 0.22f, 1.0f}), {0.0f, 0.0f, 2.0f});
 }
 

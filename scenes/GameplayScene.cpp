@@ -54,22 +54,6 @@ constexpr float EndWallHeight = 16.0f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
-// Made only when the assets have no mesh of that name yet, so a reload makes none.
-template <typename Make>
-const Engine::Mesh& MeshOnce(const std::string& name, Make make) {
-    if (const Engine::Mesh* existing = Assets().FindMesh(name)) {
-        return *existing;
-    }
-    return Assets().AddMesh(make());
-}
-
-const Engine::Mesh& BoxOnce(const std::string& name, Engine::Vec3 size) {
-    return MeshOnce(name, [&] { return Engine::Mesh::Box(name, size); });
-}
-
-const Engine::Mesh& CylinderOnce(const std::string& name, float radius, float height, int segments) {
-    return MeshOnce(name, [&] { return Engine::Mesh::Cylinder(name, radius, height, segments); });
-}
 
 // A box of its own size at its own centre, one of the pieces of a mesh.
 struct BoxPiece {
@@ -99,12 +83,12 @@ Engine::Mesh JoinBoxes(const std::string& name, const Pieces& pieces) {
 }
 
 const Engine::Mesh& BoxesOnce(const std::string& name, std::initializer_list<BoxPiece> pieces) {
-    return MeshOnce(name, [&] { return JoinBoxes(name, pieces); });
+    return Assets().MeshOnce(name, [&] { return JoinBoxes(name, pieces); });
 }
 
 // Boxes of one size.
 const Engine::Mesh& BoxesOnce(const std::string& name, Engine::Vec3 size, std::initializer_list<Engine::Vec3> centres) {
-    return MeshOnce(name, [&] {
+    return Assets().MeshOnce(name, [&] {
         std::vector<BoxPiece> pieces;
         for (Engine::Vec3 centre : centres) {
             pieces.push_back({size, centre});
@@ -131,7 +115,7 @@ Engine::BoxCollider& AddBox(Engine::GameObject& object, Engine::Vec3 size, const
 const Engine::ObjectTemplate& PlatformTemplate() {
     return Assets().AddTemplate("Platform", [](Engine::GameObject& root) {
         const Engine::Mesh& groundMesh =
-            BoxOnce("ground", {LaneWidth, GroundThickness, PlatformLength});
+            Assets().BoxOnce("ground", {LaneWidth, GroundThickness, PlatformLength});
         Engine::Material& ground = Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
         auto& controller = root.AddComponent<PlatformController>();
         for (float lane : {-2.0f, 0.0f, 2.0f}) {
@@ -160,12 +144,12 @@ const Engine::ObjectTemplate& ObstacleTemplate() {
         auto& controller = root.AddComponent<ObstacleController>();
         auto& base = root.CreateChild("Base");
         base.SetLocalPosition({0.0f, GroundCentreDepth + 0.03f, 0.0f});
-        AddModel(base, BoxOnce("obstacle-base", {1.8f, 0.06f, 1.2f}),
+        AddModel(base, Assets().BoxOnce("obstacle-base", {1.8f, 0.06f, 1.2f}),
                  Assets().MaterialNamed("ObstacleBase", {0.08f, 0.06f, 0.10f, 1}));
         auto& block = root.CreateChild("Block");
         Engine::Vec3 blockCentre{0.0f, GroundCentreDepth + 0.06f + BlockSize.y * 0.5f, 0.0f};
         block.SetLocalPosition(blockCentre);
-        controller.meshRender = &AddModel(block, BoxOnce("obstacle-block", BlockSize), material);
+        controller.meshRender = &AddModel(block, Assets().BoxOnce("obstacle-block", BlockSize), material);
         // On the root, so the recycling trigger retires the whole obstacle.
         AddBox(root, BlockSize, Tags::Finish).center = blockCentre;
     });
@@ -179,7 +163,7 @@ const Engine::ObjectTemplate& CoinTemplate() {
         auto& disc = root.CreateChild("Disc");
         disc.SetLocalPosition({0.0f, ItemRise, 0.0f});
         disc.SetEulerAngles({90.0f, 0.0f, 0.0f});
-        item.meshRender = &AddModel(disc, CylinderOnce("coin", 0.35f, 0.08f, 20),
+        item.meshRender = &AddModel(disc, Assets().CylinderOnce("coin", 0.35f, 0.08f, 20),
                                     Assets().MaterialNamed("Coin", CoinGold));
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
@@ -233,7 +217,7 @@ const Engine::ObjectTemplate& CoinExplodeTemplate() {
 
 // A ring of alternating red and white blocks around the ball; it spins while magnet mode is on.
 void BuildMagnetRing(Engine::GameObject& magnet) {
-    const Engine::Mesh& block = BoxOnce("magnet-ring-block", {0.22f, 0.14f, 0.22f});
+    const Engine::Mesh& block = Assets().BoxOnce("magnet-ring-block", {0.22f, 0.14f, 0.22f});
     Engine::Material& red = Assets().MaterialNamed("MagnetRingRed", {0.95f, 0.15f, 0.15f, 0.9f});
     Engine::Material& white = Assets().MaterialNamed("MagnetRingWhite", {0.95f, 0.95f, 1.0f, 0.9f});
     constexpr int Blocks = 12;
@@ -250,7 +234,7 @@ void BuildMagnetRing(Engine::GameObject& magnet) {
 // A flat streak along the ball's recent path, narrowing and fading with age (TrailStreak).
 void BuildTrail(Engine::GameObject& trail) {
     trail.AddComponent<TrailStreak>().drop = BallRadius - 0.012f;
-    const Engine::Mesh& mesh = BoxOnce("trail-segment", {1.0f, 0.005f, 1.0f});
+    const Engine::Mesh& mesh = Assets().BoxOnce("trail-segment", {1.0f, 0.005f, 1.0f});
     for (int i = 0; i < TrailStreak::MaxSegments; ++i) {
         float fade = 1.0f - static_cast<float>(i) / static_cast<float>(TrailStreak::MaxSegments);
         auto& segment = trail.CreateChild("TrailSegment");
@@ -276,7 +260,7 @@ void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
         disc.SetLocalPosition({0.0f, 0.0005f * static_cast<float>(i), 0.0f});
         // One disc mesh scaled to each radius, so the six go out in one draw call.
         disc.SetLocalScale({radius, 1.0f, radius});
-        AddModel(disc, CylinderOnce("shadow-disc", 1.0f, 0.001f, 28), shade);
+        AddModel(disc, Assets().CylinderOnce("shadow-disc", 1.0f, 0.001f, 28), shade);
     }
 }
 
@@ -286,7 +270,7 @@ PlayerController& BuildBall(Engine::Scene& scene) {
     AddBox(ball, Engine::Vec3::One() * (2.0f * BallRadius), Tags::Player);
 
     auto& model = ball.CreateChild("Model");
-    controller.meshRender = &AddModel(model, MeshOnce("ball", [] { return Engine::Mesh::Sphere("ball", BallRadius, 12, 16); }),
+    controller.meshRender = &AddModel(model, Assets().MeshOnce("ball", [] { return Engine::Mesh::Sphere("ball", BallRadius, 12, 16); }),
                                       Assets().MaterialNamed("Ball", {0.98f, 0.98f, 0.98f, 1}));
     controller.meshFilter = model.GetComponent<Engine::MeshHolder>();
 
@@ -330,7 +314,7 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     auto& controller = finish.AddComponent<EndPlatformController>();
     Engine::Material& ground = Assets().MaterialNamed("Ground", {0.6f, 0.8f, 0.95f, 1});
     Engine::Material& wall = Assets().MaterialNamed("EndWall", {1.0f, 1.0f, 1.0f, 0.85f});
-    const Engine::Mesh& segmentMesh = BoxOnce("finish-ground", {6.0f, GroundThickness, PlatformLength});
+    const Engine::Mesh& segmentMesh = Assets().BoxOnce("finish-ground", {6.0f, GroundThickness, PlatformLength});
     // Segments one platform long, so the recycling trigger takes each only after the ball.
     for (int i = 0; i <= RunOffSegments; ++i) {
         auto& segment = finish.CreateChild("FinishGround");
@@ -342,7 +326,7 @@ EndPlatformController& BuildFinishPlatform(Engine::Scene& scene) {
     // ball passes over it.
     auto& endWall = finish.CreateChild("EndWall");
     endWall.SetLocalPosition({0.0f, EndWallHeight * 0.5f, PlatformLength * 0.5f + 0.25f});
-    AddModel(endWall, BoxOnce("end-wall", {6.0f, EndWallHeight, 0.5f}), wall);
+    AddModel(endWall, Assets().BoxOnce("end-wall", {6.0f, EndWallHeight, 0.5f}), wall);
     AddBox(endWall, {6.0f, EndWallHeight, 0.5f}, Tags::EndWall);
 
     auto& label = finish.CreateChild("LevelText");
