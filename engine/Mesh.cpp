@@ -103,4 +103,19 @@ Mesh Mesh::Cylinder(std::string meshName, float radius, float height, int segmen
     return mesh;
 }
 
+Mesh Mesh::Disc(std::string meshName, float radius, int segments) {
+    Mesh mesh;
+    mesh.name = std::move(meshName);
+    segments = std::max(segments, 3);
+    for (int s = 0; s < segments; ++s) {
+        float a0 = 2.0f * Math::Pi * static_cast<float>(s) / static_cast<float>(segments);
+        float a1 = 2.0f * Math::Pi * static_cast<float>(s + 1) / static_cast<float>(segments);
+        mesh.AddTriangle(Vec3::Zero(), {radius * std::cos(a1), 0.0f, radius * std::sin(a1)},
+                         {radius * std::cos(a0), 0.0f, radius * std::sin(a0)});
+    }
+    mesh.twoSided = true;
+    mesh.ComputeBounds();
+    return mesh;
+}
+
 }  // namespace Engine

@@ -28,6 +28,9 @@ struct Mesh {
     static Mesh Box(std::string name, Vec3 size);
     static Mesh Sphere(std::string name, float radius, int rings, int segments);
     static Mesh Cylinder(std::string name, float radius, float height, int segments);
+    // A flat round face in the XZ plane, facing up: what a cylinder of no height shows from
+    // above, in a quarter of the triangles.
+    static Mesh Disc(std::string name, float radius, int segments);
 
     // For meshes built face by face: a counter-clockwise triangle (seen from outside) of one colour.
     void AddColoredTriangle(Vec3 a, Vec3 b, Vec3 c, Rgba color);

@@ -251,7 +251,9 @@ void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
     follow.ball = &ball.Owner();
     follow.ballModel = ball.meshRender;
     follow.restingDepth = BallRadius;
-    Engine::Material& shade = Assets().MaterialNamed("Shadow", {0.0f, 0.0f, 0.06f, 0.09f});
+    // A disc is one face, blended once, with the depth of two layers of 9 % shade.
+    constexpr float DiscShade = 1.0f - (1.0f - 0.09f) * (1.0f - 0.09f);
+    Engine::Material& shade = Assets().MaterialNamed("Shadow", {0.0f, 0.0f, 0.06f, DiscShade});
     constexpr int Discs = 6;
     for (int i = 0; i < Discs; ++i) {
         float radius = 0.58f - 0.07f * static_cast<float>(i);
@@ -260,7 +262,7 @@ void BuildShadow(Engine::Scene& scene, PlayerController& ball) {
         disc.SetLocalPosition({0.0f, 0.0005f * static_cast<float>(i), 0.0f});
         // One disc mesh scaled to each radius, so the six go out in one draw call.
         disc.SetLocalScale({radius, 1.0f, radius});
-        AddModel(disc, Assets().CylinderOnce("shadow-disc", 1.0f, 0.001f, 28), shade);
+        AddModel(disc, Assets().MeshOnce("shadow-disc", [] { return Engine::Mesh::Disc("shadow-disc", 1.0f, 28); }), shade);
     }
 }
 
