@@ -114,9 +114,10 @@ private:
 
     std::unique_ptr<FolderLock> folderLock;  // let go after the store's last write
     std::unique_ptr<KeyValueStore> store;
+    // Outlive the platform: a sound device mixes the last clips it was given until it closes.
+    Assets assets;
     PlatformServices platform;
 
-    Assets assets;
     SequenceScheduler sequences;
     PhysicsWorld physics;
     RenderRegistry renderables;

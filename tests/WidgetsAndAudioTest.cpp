@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/Engine.h"
 #include "platform/headless/RecordingAudioOutput.h"
 #include "tests/TestSupport.h"
@@ -139,6 +141,36 @@ TEST(AudioTest, ThePlayerReportsWhatItIsAskedAndKnowsWhenAClipHasEnded) {
     }
     EXPECT_FLOAT_EQ(recorded.At(3).volume, 0.5f);
     EXPECT_TRUE(recorded.At(5).mute);
+}
+
+// As a real device does: mixes the last clip it was given, on its own, until it is closed.
+class MixingUntilClosed final : public Engine::AudioOutput {
+public:
+    explicit MixingUntilClosed(size_t& samplesAtClose) : samplesAtClose(samplesAtClose) {}
+    ~MixingUntilClosed() override { samplesAtClose = mixing != nullptr ? mixing->samples.size() : 0; }
+    void Event(const Engine::AudioEvent& event) override {
+        if (event.kind == Engine::AudioEvent::Kind::OneShot) {
+            mixing = event.clip;
+        }
+    }
+
+private:
+    size_t& samplesAtClose;
+    const Engine::AudioClip* mixing = nullptr;
+};
+
+TEST(AudioTest, AClipStillSoundingWhenTheGameEndsOutlivesTheSoundDevice) {
+    size_t samplesAtClose = 0;
+    size_t samples = 0;
+    {
+        HeadlessFixture fixture;
+        fixture.Runtime().Platform().audioOutput.Replace(std::make_unique<MixingUntilClosed>(samplesAtClose));
+        const Engine::AudioClip& clip =
+            fixture.Runtime().AssetStore().AddClip(Engine::AudioClip::Tone("click", 880.0f, 880.0f, 0.1f, 0.5f));
+        samples = clip.samples.size();
+        fixture.Scene().CreateObject("Sound").AddComponent<Engine::AudioPlayer>().PlayOneShot(clip);
+    }
+    EXPECT_EQ(samplesAtClose, samples) << "the device read a clip the game had already freed";
 }
 
 }  // namespace
