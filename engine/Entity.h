@@ -133,6 +133,7 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { serial = 0; }
 
+private:
     uint32_t slotIndex = 0;
     uint64_t serial = 0;
 };
