@@ -139,12 +139,17 @@ void Scene::FreeDestroyed() { graveyard.clear(); }
 
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> roots;
+    ListRoots(roots);
+    return roots;
+}
+
+void Scene::ListRoots(std::vector<GameObject*>& roots) const {
+    roots.clear();
     for (const auto& object : objects) {
         if (object->Parent() == nullptr && !object->IsDestroyed()) {
             roots.push_back(object.get());
         }
     }
-    return roots;
 }
 
 GameObject* Scene::Find(std::string_view objectName) const {
@@ -159,12 +164,7 @@ GameObject* Scene::Find(std::string_view objectName) const {
 void Scene::ClearForLoad(std::string newName) {
     // Every root first, then one pass that moves them out. The roots are listed first, in room
     // kept from the last load: a destruction call may make or destroy objects.
-    loadRoots.clear();
-    for (const auto& object : objects) {
-        if (object->Parent() == nullptr && !object->IsDestroyed()) {
-            loadRoots.push_back(object.get());
-        }
-    }
+    ListRoots(loadRoots);
     for (GameObject* root : loadRoots) {
         if (!root->SurvivesSceneLoads()) {
             DestroyInPlace(*root);

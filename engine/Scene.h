@@ -49,6 +49,8 @@ public:
     void DestroyEverything();
 
 private:
+    // Into room the caller keeps: the live objects without a parent.
+    void ListRoots(std::vector<GameObject*>& roots) const;
     void RunCreation(Component& component);
     // Destroy without moving the memory to the graveyard; false when it was already destroyed.
     bool DestroyInPlace(GameObject& object);
