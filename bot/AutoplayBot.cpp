@@ -106,7 +106,7 @@ bool AutoplayBot::PlanHolds(Outcome& outcome) {
     // check every frame and, for a human, be put off by a reaction time every frame.
     PlannerSettings check = SettingsFor(2, planTrueSlides, planMargin);
     outcome = planner.Simulate(track, ball, RelativePlan(), check);
-    return outcome.fate == Fate::Survives || outcome.fate == Fate::Passes;
+    return outcome.Holds();
 }
 
 // A person judges the time until the ball meets what is ahead and turns to it only when that
@@ -127,8 +127,7 @@ void AutoplayBot::TimeTheSwipe(std::vector<Move>& moves, int earliest) {
     std::vector<Move> tried = moves;
     auto works = [&](int at) {
         tried.front().frame = at;
-        Outcome outcome = planner.Simulate(track, ball, tried, check);
-        return outcome.fate == Fate::Survives || outcome.fate == Fate::Passes;
+        return planner.Simulate(track, ball, tried, check).Holds();
     };
     int first = earliest;
     while (first < bound && !works(first)) {

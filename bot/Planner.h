@@ -39,6 +39,9 @@ struct Outcome {
     Fate fate = Fate::Survives;
     int frame = 0;  // the frame of a death, or the last frame simulated
     Engine::Vec3 position;
+
+    // The ball lives on, or gets through the finish.
+    bool Holds() const { return fate == Fate::Survives || fate == Fate::Passes; }
 };
 
 struct Plan {
