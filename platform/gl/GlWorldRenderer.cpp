@@ -99,8 +99,8 @@ void main() {
 }
 )";
 
-// One triangle over the whole viewport, made from the vertex index, on the far plane so that
-// drawn after the world it fills only what the world left empty.
+// One triangle over the whole viewport, made from the vertex index: the reference frame's sky
+// and bars, drawn first with no depth test.
 constexpr const char* SkyVertexShader = R"(
 out float vHeight;
 void main() {
