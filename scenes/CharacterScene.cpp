@@ -29,7 +29,6 @@ constexpr float StageTop = -0.76f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
-
 // The services the carousel uses. Reached from the game scene they are already there and these
 // copies remove themselves; opened on its own (a tool, a test) the scene brings them.
 void BuildServices(Engine::Scene& scene) {

@@ -54,7 +54,6 @@ constexpr float EndWallHeight = 16.0f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
-
 // A box of its own size at its own centre, one of the pieces of a mesh.
 struct BoxPiece {
     Engine::Vec3 size;
