@@ -18,6 +18,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameNames.h"
 #include "flow/GameStatics.h"
+#include "platform/gl/GlApi.h"
 #include "platform/sdl/DesktopApp.h"
 #include "player/PlayerController.h"
 #include "scenes/GameScenes.h"
@@ -155,6 +156,7 @@ void DesktopFrame(benchmark::State& state) {
     double game = 0.0;
     double render = 0.0;
     double driver = 0.0;
+    double present = 0.0;
     double drawCalls = 0.0;
     int mostDrawCalls = 0;
     double cpu = 0.0;
@@ -176,12 +178,14 @@ void DesktopFrame(benchmark::State& state) {
         Clock::time_point finished = Clock::now();
         cpu += ProcessCpuSeconds() - cpuStart;
         app.Present();
+        Clock::time_point presented = Clock::now();
         if (!desktop.StillPlaying(state)) {
             return;
         }
         game += Seconds(start, stepped);
         render += Seconds(stepped, submitted);
         driver += Seconds(submitted, finished);
+        present += Seconds(finished, presented);
         drawCalls += app.LastDrawCalls();
         mostDrawCalls = std::max(mostDrawCalls, app.LastDrawCalls());
     }
@@ -189,10 +193,52 @@ void DesktopFrame(benchmark::State& state) {
     state.counters["game_s"] = perFrame(game);
     state.counters["render_s"] = perFrame(render);
     state.counters["gl_finish_s"] = perFrame(driver);
+    state.counters["present_s"] = perFrame(present);
     state.counters["draw_calls"] = perFrame(drawCalls);
     state.counters["most_draw_calls"] = mostDrawCalls;
     state.counters["frame_cpu_s"] = perFrame(cpu);
     state.counters["render_allocs"] = renderAllocations.PerFrame();
+}
+
+// The least a frame of this window costs: the same window and game, but each frame only
+// clears the colour and depth and presents, so the driver's fill and the copy to the screen
+// are all there is. What the playing frame costs beyond this is what drawing the game adds.
+void DesktopBareFrame(benchmark::State& state) {
+    Desktop::LoopSettings loop;
+    loop.windowWidth = static_cast<int>(state.range(0));
+    loop.windowHeight = static_cast<int>(state.range(1));
+    loop.fixedDeltaTime = FrameTime;
+    DesktopGame desktop(loop);
+    if (!desktop.Start(state)) {
+        return;
+    }
+    Desktop::DesktopApp& app = desktop.app;
+    auto bareFrame = [&] {
+        app.PumpEvents();
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, loop.windowWidth, loop.windowHeight);
+        glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    for (int i = 0; i < 60; ++i) {
+        bareFrame();
+        app.FinishGpu();
+        app.Present();
+    }
+    double driver = 0.0;
+    double present = 0.0;
+    for (auto _ : state) {
+        bareFrame();
+        Clock::time_point cleared = Clock::now();
+        app.FinishGpu();
+        Clock::time_point finished = Clock::now();
+        app.Present();
+        driver += Seconds(cleared, finished);
+        present += Seconds(finished, Clock::now());
+    }
+    auto perFrame = [&](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };
+    state.counters["gl_finish_s"] = perFrame(driver);
+    state.counters["present_s"] = perFrame(present);
 }
 
 // The frames of a death's screenshot, in a window of the given size: the frame that takes the
@@ -328,6 +374,8 @@ void DesktopPacedPeriod(benchmark::State& state) {
 }
 
 BENCHMARK(DesktopPacedPeriod)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+
+BENCHMARK(DesktopBareFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(DesktopDeathScreenshot)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
