@@ -35,6 +35,18 @@ void AnimationPlayer::Play(const std::string& stateName) {
     Owner().SetLocalPosition(state->from);
 }
 
+void AnimationPlayer::SaveBuiltState() {
+    builtState = currentState;
+    builtPlaying = playing;
+    builtElapsed = elapsed;
+}
+
+void AnimationPlayer::RestoreBuiltState() {
+    currentState.assign(builtState);
+    playing = builtPlaying;
+    elapsed = builtElapsed;
+}
+
 void AnimationPlayer::OnFrame() {
     if (playing == nullptr) {
         return;

@@ -28,6 +28,8 @@ public:
 
 protected:
     void OnFrame() override;
+    void SaveBuiltState() override;
+    void RestoreBuiltState() override;
 
 private:
     const State* FindState(const std::string& stateName) const;
@@ -35,6 +37,10 @@ private:
     std::string currentState;
     const State* playing = nullptr;
     float elapsed = 0.0f;
+    // What the build left playing; the states themselves are not changed by play.
+    std::string builtState;
+    const State* builtPlaying = nullptr;
+    float builtElapsed = 0.0f;
 };
 
 }  // namespace Engine

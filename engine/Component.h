@@ -57,6 +57,11 @@ protected:
     virtual void OnColliderEntered(BoxCollider& /*other*/) {}
     virtual void OnDeactivate() {}
     virtual void OnDestroyed() {}
+    // Kept through reloads (Scene::BeginKept): a type whose settings play can change saves them
+    // once, as its first build left them, and takes them back at every reload, so the reload
+    // shows what a fresh build would; a game component forgets what its play changed.
+    virtual void SaveBuiltState() {}
+    virtual void RestoreBuiltState() {}
 
 private:
     friend class GameObject;

@@ -18,12 +18,18 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+    void SaveBuiltState() override { builtInteractable = interactable; }
+    void RestoreBuiltState() override {
+        interactable = builtInteractable;
+        pressedInFrame = 0;
+    }
 
 private:
     // The pointer pass decides when a press happened.
     friend class UISystem;
     Event<> pressed;
     uint64_t pressedInFrame = 0;  // UISystem's frame serial at the last press; serials start at 1
+    bool builtInteractable = true;
 };
 
 }  // namespace Engine

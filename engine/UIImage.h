@@ -14,6 +14,18 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+    void SaveBuiltState() override {
+        builtColor = color;
+        builtFill = fillAmount;
+    }
+    void RestoreBuiltState() override {
+        color = builtColor;
+        fillAmount = builtFill;
+    }
+
+private:
+    Rgba builtColor;
+    float builtFill = 1.0f;
 };
 
 }  // namespace Engine

@@ -21,6 +21,15 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+    void SaveBuiltState() override {
+        builtTexture = texture;
+        builtColor = color;
+    }
+    void RestoreBuiltState() override;
+
+private:
+    std::shared_ptr<const Texture> builtTexture;
+    Rgba builtColor;
 };
 
 }  // namespace Engine

@@ -28,6 +28,24 @@ public:
     };
     Rect CanvasRect() const;
     static Rect Canvas() { return {0.0f, 0.0f, ReferenceWidth, ReferenceHeight}; }
+
+protected:
+    void SaveBuiltState() override { built = {anchor, pivot, offset, size}; }
+    void RestoreBuiltState() override {
+        anchor = built.anchor;
+        pivot = built.pivot;
+        offset = built.offset;
+        size = built.size;
+    }
+
+private:
+    struct Placement {
+        Vec2 anchor;
+        Vec2 pivot;
+        Vec2 offset;
+        Vec2 size;
+    };
+    Placement built;
 };
 
 }  // namespace Engine

@@ -20,6 +20,17 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+    void SaveBuiltState() override { built = {text, fontSize, color, alignment}; }
+    void RestoreBuiltState() override;
+
+private:
+    struct Settings {
+        std::string text;
+        float fontSize = 64.0f;
+        Rgba color;
+        Alignment alignment = Alignment::Center;
+    };
+    Settings built;
 };
 
 }  // namespace Engine

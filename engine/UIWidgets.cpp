@@ -14,6 +14,22 @@ void UIImage::OnDestroyed() { Runtime::Current().Renderables().RemoveWidget(*thi
 void UIRawImage::OnCreate() { Runtime::Current().Renderables().AddWidget(*this); }
 void UIRawImage::OnDestroyed() { Runtime::Current().Renderables().RemoveWidget(*this); }
 
+// In the room the text has, so a reload's labels stay off the heap.
+void UIText::RestoreBuiltState() {
+    text.assign(built.text);
+    fontSize = built.fontSize;
+    color = built.color;
+    alignment = built.alignment;
+}
+
+// A texture put in since is let go, and the backend told.
+void UIRawImage::RestoreBuiltState() {
+    if (texture != builtTexture) {
+        SetTexture(builtTexture);
+    }
+    color = builtColor;
+}
+
 void UIRawImage::SetTexture(std::shared_ptr<const Texture> value) {
     texture = std::move(value);
     ++revision;
