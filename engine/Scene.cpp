@@ -309,6 +309,17 @@ bool Scene::TakeKept(std::string_view key) {
     return true;
 }
 
+void Scene::DropKept() {
+    for (const KeptSet& set : keptSets) {
+        for (const Ref<GameObject>& root : set.roots) {
+            if (GameObject* object = root.Get()) {
+                object->keptThroughReloads = false;
+            }
+        }
+    }
+    keptSets.clear();
+}
+
 void Scene::DestroyKept(KeptSet& set) {
     for (const Ref<GameObject>& root : set.roots) {
         if (GameObject* object = root.Get()) {

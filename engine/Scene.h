@@ -44,6 +44,9 @@ public:
     // none, or when it changed shape since it was built (then it is destroyed): the builder
     // builds it again.
     bool TakeKept(std::string_view key);
+    // The kept sets become plain roots: the next load destroys them and the builder builds
+    // them afresh (what a kept reload is compared with).
+    void DropKept();
 
     std::vector<GameObject*> RootObjects() const;
     GameObject* Find(std::string_view objectName) const;
