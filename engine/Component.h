@@ -50,7 +50,9 @@ protected:
 
     virtual void OnCreate() {}
     virtual void OnActivate() {}
-    virtual void OnFirstFrame() {}
+    // The default does nothing and says so, so a reload that keeps the component does not
+    // call it again. An override must not call it.
+    virtual void OnFirstFrame() { hasFirstFrameWork = false; }
     // The default does nothing and says so, so the engine stops calling it. An override must
     // not call it.
     virtual void OnFrame() { hasFrameWork = false; }
@@ -78,6 +80,7 @@ private:
     bool activeNotified = false;
     bool firstFrameDone = false;
     bool hasFrameWork = true;
+    bool hasFirstFrameWork = true;
     int runningSequences = 0;
 };
 

@@ -283,7 +283,7 @@ void Scene::RestoreBuiltState(KeptSet& set) {
         object.activeSelf = built.active;
         for (const auto& component : object.components) {
             component->RestoreBuiltState();
-            if (component->firstFrameDone) {
+            if (component->firstFrameDone && component->hasFirstFrameWork) {
                 runtime.ComponentRestarted(*component);
             }
         }
