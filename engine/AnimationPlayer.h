@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -28,8 +29,8 @@ public:
 
 protected:
     void OnFrame() override;
-    void SaveBuiltState() override;
-    void RestoreBuiltState() override;
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 
 private:
     const State* FindState(const std::string& stateName) const;
@@ -37,10 +38,6 @@ private:
     std::string currentState;
     const State* playing = nullptr;
     float elapsed = 0.0f;
-    // What the build left playing; the states themselves are not changed by play.
-    std::string builtState;
-    const State* builtPlaying = nullptr;
-    float builtElapsed = 0.0f;
 };
 
 }  // namespace Engine

@@ -12,6 +12,7 @@ class GameObject;
 class BoxCollider;
 class Sequence;
 class PartMap;
+struct BuiltState;
 
 // Base of every behaviour on a scene object. The engine calls the lifecycle hooks at fixed
 // moments; a type may declare `static constexpr int ExecutionOrder` to run its first-frame and
@@ -62,8 +63,9 @@ protected:
     // Kept through reloads (Scene::BeginKept): a type whose settings play can change saves them
     // once, as its first build left them, and takes them back at every reload, so the reload
     // shows what a fresh build would; a game component forgets what its play changed.
-    virtual void SaveBuiltState() {}
-    virtual void RestoreBuiltState() {}
+    // The state lives in the kept set's room, so a component kept or not is the same size.
+    virtual void SaveBuiltState(BuiltState& /*state*/) const {}
+    virtual void RestoreBuiltState(const BuiltState& /*state*/) {}
 
 private:
     friend class GameObject;
@@ -75,12 +77,13 @@ private:
 
     GameObject* owner = nullptr;
     int executionOrder = 0;
+    // Beside the order, in room the alignment leaves.
+    bool hasFirstFrameWork = true;
     uint64_t creationIndex = 0;
     bool created = false;
     bool activeNotified = false;
     bool firstFrameDone = false;
     bool hasFrameWork = true;
-    bool hasFirstFrameWork = true;
     int runningSequences = 0;
 };
 

@@ -232,12 +232,11 @@ void Scene::EndKept() {
 
 void Scene::SaveBuiltState(KeptSet& set) {
     set.built.clear();
-    set.components = 0;
+    set.states.clear();
     auto save = [&set](GameObject& object) {
         set.built.push_back({Ref<GameObject>(&object), object.localPosition, object.localEuler, object.localScale, object.activeSelf});
         for (const auto& component : object.components) {
-            component->SaveBuiltState();
-            ++set.components;
+            component->SaveBuiltState(set.states.emplace_back());
         }
     };
     for (const Ref<GameObject>& root : set.roots) {
@@ -269,12 +268,13 @@ bool Scene::SameShape(const KeptSet& set) const {
         ForEachInTree(*object, count);
     }
     bool recorded = std::all_of(set.built.begin(), set.built.end(), [](const BuiltObject& built) { return built.object.Get() != nullptr; });
-    return whole && recorded && objectCount == set.built.size() && componentCount == set.components;
+    return whole && recorded && objectCount == set.built.size() && componentCount == set.states.size();
 }
 
 // Parked, so every object is inactive in the hierarchy: the settings go back without a call,
 // and activating the roots then tells each component once.
 void Scene::RestoreBuiltState(KeptSet& set) {
+    size_t state = 0;
     for (const BuiltObject& built : set.built) {
         GameObject& object = *built.object.Get();
         object.SetLocalPosition(built.position);
@@ -282,7 +282,7 @@ void Scene::RestoreBuiltState(KeptSet& set) {
         object.SetLocalScale(built.scale);
         object.activeSelf = built.active;
         for (const auto& component : object.components) {
-            component->RestoreBuiltState();
+            component->RestoreBuiltState(set.states[state++]);
             if (component->firstFrameDone && component->hasFirstFrameWork) {
                 runtime.ComponentRestarted(*component);
             }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/BuiltState.h"
 #include "engine/GameObject.h"
 #include "engine/ObjectTemplate.h"
 
@@ -83,7 +84,8 @@ private:
         std::string key;
         std::vector<Ref<GameObject>> roots;
         std::vector<BuiltObject> built;
-        size_t components = 0;
+        // One a component, in the order the objects are listed.
+        std::vector<BuiltState> states;
         bool saved = false;
         bool parked = false;
     };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 
@@ -18,18 +19,14 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
-    void SaveBuiltState() override { builtInteractable = interactable; }
-    void RestoreBuiltState() override {
-        interactable = builtInteractable;
-        pressedInFrame = 0;
-    }
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 
 private:
     // The pointer pass decides when a press happened.
     friend class UISystem;
     Event<> pressed;
     uint64_t pressedInFrame = 0;  // UISystem's frame serial at the last press; serials start at 1
-    bool builtInteractable = true;
 };
 
 }  // namespace Engine

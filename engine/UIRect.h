@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -30,22 +31,8 @@ public:
     static Rect Canvas() { return {0.0f, 0.0f, ReferenceWidth, ReferenceHeight}; }
 
 protected:
-    void SaveBuiltState() override { built = {anchor, pivot, offset, size}; }
-    void RestoreBuiltState() override {
-        anchor = built.anchor;
-        pivot = built.pivot;
-        offset = built.offset;
-        size = built.size;
-    }
-
-private:
-    struct Placement {
-        Vec2 anchor;
-        Vec2 pivot;
-        Vec2 offset;
-        Vec2 size;
-    };
-    Placement built;
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -20,17 +21,8 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
-    void SaveBuiltState() override { built = {text, fontSize, color, alignment}; }
-    void RestoreBuiltState() override;
-
-private:
-    struct Settings {
-        std::string text;
-        float fontSize = 64.0f;
-        Rgba color;
-        Alignment alignment = Alignment::Center;
-    };
-    Settings built;
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 };
 
 }  // namespace Engine

@@ -30,7 +30,7 @@ public:
 protected:
     void OnFirstFrame() override;
     void OnFrame() override;
-    void RestoreBuiltState() override {
+    void RestoreBuiltState(const Engine::BuiltState& /*state*/) override {
         laneLearned = false;
         jumpLearned = false;
         shown = Hint::None;

@@ -17,7 +17,7 @@ public:
     void SkipCountingBtn() { skipCounting = true; }
 
 protected:
-    void RestoreBuiltState() override { skipCounting = false; }
+    void RestoreBuiltState(const Engine::BuiltState& /*state*/) override { skipCounting = false; }
 
 private:
     bool skipCounting = false;

@@ -19,7 +19,7 @@ void UIManager::OnCreate() { instance.Take(*this); }
 
 void UIManager::OnDestroyed() { instance.Release(*this); }
 
-void UIManager::RestoreBuiltState() {
+void UIManager::RestoreBuiltState(const Engine::BuiltState& /*state*/) {
     instance.Take(*this);
     run = {};
 }

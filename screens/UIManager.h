@@ -107,7 +107,7 @@ protected:
     void OnDeactivate() override;
     void OnDestroyed() override;
     // Kept through a reload: published again, with a run not begun.
-    void RestoreBuiltState() override;
+    void RestoreBuiltState(const Engine::BuiltState& state) override;
 
 private:
     void GameManager_GameStateChanged(GameState obj);
