@@ -149,6 +149,11 @@ void GameOverPanelUp(ScreensRun& run) {
     run.Frames(61);
 }
 
+Engine::Vec2 CentreOf(const Engine::GameObject& widget) {
+    Engine::UIRect::Rect rect = widget.GetComponent<Engine::UIRect>()->CanvasRect();
+    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+}
+
 void ReloadAsAToolWould(ScreensRun&) { Engine::Scenes::Load(SceneNames::Gameplay); }
 
 const Case cases[] = {
@@ -239,19 +244,17 @@ const Case cases[] = {
      nullptr},
     {"a press held on PLAY over the reload", 0.0f,
      [](ScreensRun& run) {
-         Engine::UIRect::Rect rect = run.Ui().playBtn->GetComponent<Engine::UIRect>()->CanvasRect();
          Engine::PointerState down;
          down.wentDown = true;
          down.held = true;
-         down.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+         down.position = CentreOf(*run.Ui().playBtn);
          run.Step(down);
          Engine::Scenes::Load(SceneNames::Gameplay);
      },
      [](ScreensRun& run) {
-         Engine::UIRect::Rect rect = run.Ui().playBtn->GetComponent<Engine::UIRect>()->CanvasRect();
          Engine::PointerState up;
          up.wentUp = true;
-         up.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+         up.position = CentreOf(*run.Ui().playBtn);
          run.Step(up);
      }},
 };
