@@ -35,6 +35,19 @@ void AnimationPlayer::Play(const std::string& stateName) {
     Owner().SetLocalPosition(state->from);
 }
 
+// What the build left playing; the states themselves are not changed by play.
+void AnimationPlayer::SaveBuiltState(BuiltState& state) const {
+    state.text = currentState;
+    state.pointer = playing;
+    state.number = elapsed;
+}
+
+void AnimationPlayer::RestoreBuiltState(const BuiltState& state) {
+    currentState.assign(state.text);
+    playing = static_cast<const State*>(state.pointer);
+    elapsed = state.number;
+}
+
 void AnimationPlayer::OnFrame() {
     if (playing == nullptr) {
         return;

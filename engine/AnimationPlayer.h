@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -28,6 +29,8 @@ public:
 
 protected:
     void OnFrame() override;
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 
 private:
     const State* FindState(const std::string& stateName) const;

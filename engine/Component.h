@@ -12,6 +12,7 @@ class GameObject;
 class BoxCollider;
 class Sequence;
 class PartMap;
+struct BuiltState;
 
 // Base of every behaviour on a scene object. The engine calls the lifecycle hooks at fixed
 // moments; a type may declare `static constexpr int ExecutionOrder` to run its first-frame and
@@ -50,13 +51,21 @@ protected:
 
     virtual void OnCreate() {}
     virtual void OnActivate() {}
-    virtual void OnFirstFrame() {}
+    // The default does nothing and says so, so a reload that keeps the component does not
+    // call it again. An override must not call it.
+    virtual void OnFirstFrame() { hasFirstFrameWork = false; }
     // The default does nothing and says so, so the engine stops calling it. An override must
     // not call it.
     virtual void OnFrame() { hasFrameWork = false; }
     virtual void OnColliderEntered(BoxCollider& /*other*/) {}
     virtual void OnDeactivate() {}
     virtual void OnDestroyed() {}
+    // Kept through reloads (Scene::BeginKept): a type whose settings play can change saves them
+    // once, as its first build left them, and takes them back at every reload, so the reload
+    // shows what a fresh build would; a game component forgets what its play changed.
+    // The state lives in the kept set's room, so a component kept or not is the same size.
+    virtual void SaveBuiltState(BuiltState& /*state*/) const {}
+    virtual void RestoreBuiltState(const BuiltState& /*state*/) {}
 
 private:
     friend class GameObject;
@@ -68,6 +77,8 @@ private:
 
     GameObject* owner = nullptr;
     int executionOrder = 0;
+    // Beside the order, in room the alignment leaves.
+    bool hasFirstFrameWork = true;
     uint64_t creationIndex = 0;
     bool created = false;
     bool activeNotified = false;

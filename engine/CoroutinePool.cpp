@@ -11,6 +11,8 @@ struct FreeNode {
 
 struct PoolState {
     FreeNode* heads[64] = {};
+    std::size_t freeCounts[64] = {};
+    std::size_t lastClass = 0;
     std::uint64_t heapAllocations = 0;
 };
 
@@ -24,13 +26,16 @@ void* CoroutinePool::Allocate(std::size_t size) {
     std::size_t sizeClass = (size + ClassSize - 1) / ClassSize;
     PoolState& state = State();
     if (sizeClass == 0 || sizeClass > ClassCount) {
+        state.lastClass = 0;
         ++state.heapAllocations;
         return ::operator new(size);
     }
+    state.lastClass = sizeClass;
     FreeNode*& head = state.heads[sizeClass - 1];
     if (head != nullptr) {
         FreeNode* node = head;
         head = node->next;
+        --state.freeCounts[sizeClass - 1];
         return node;
     }
     ++state.heapAllocations;
@@ -44,9 +49,16 @@ void CoroutinePool::Free(void* pointer, std::size_t size) {
         return;
     }
     auto* node = static_cast<FreeNode*>(pointer);
-    FreeNode*& head = State().heads[sizeClass - 1];
+    PoolState& state = State();
+    FreeNode*& head = state.heads[sizeClass - 1];
     node->next = head;
     head = node;
+    ++state.freeCounts[sizeClass - 1];
+}
+
+std::size_t CoroutinePool::FreeLikeLast() {
+    const PoolState& state = State();
+    return state.lastClass == 0 ? 0 : state.freeCounts[state.lastClass - 1];
 }
 
 std::uint64_t CoroutinePool::HeapAllocations() { return State().heapAllocations; }

@@ -12,6 +12,8 @@ public:
     static void* Allocate(std::size_t size);
     static void Free(void* pointer, std::size_t size);
     static std::uint64_t HeapAllocations();
+    // The free frames of the size the last allocated frame took (0 when it is not pooled).
+    static std::size_t FreeLikeLast();
 
 private:
     static constexpr std::size_t ClassSize = 64;

@@ -109,6 +109,8 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool survivesSceneLoads = false;
+    // A root of a set the scene keeps through its reloads (Scene::BeginKept).
+    bool keptThroughReloads = false;
 };
 
 // What makes and keeps objects: the live scene, or a template's prototype.

@@ -60,6 +60,7 @@ Runtime::Runtime(Settings settings)
     scene = std::make_unique<Scene>(*this);
     components.reserve(2048);
     newComponents.reserve(512);
+    restartedComponents.reserve(512);
     firstFramePending.reserve(2048);
     firstFrameWaiting.reserve(2048);
     firstFrameBatch.reserve(2048);
@@ -112,6 +113,8 @@ void Runtime::PerformSceneLoad(const std::string& sceneName) {
     physics.BeginRemovals();
     scene->ClearForLoad(sceneName);
     physics.EndRemovals();
+    // A press held over the load does not reach a button of the new scene, kept or not.
+    ui.ForgetPress();
     renderables.deferRemovals = false;
     RemoveDestroyedRenderables();
     // Loads run between frames, so nothing still points at the old scene once the lists are
@@ -147,12 +150,21 @@ void Runtime::RunFrame(float realDeltaSeconds) {
 }
 
 void Runtime::MergeNewComponents() {
-    if (newComponents.empty()) {
+    if (newComponents.empty() && restartedComponents.empty()) {
         return;
     }
     SortForRunning(newComponents);
-    // The newcomers' first-frame calls come this frame, in the same order.
-    firstFramePending.assign(newComponents.begin(), newComponents.end());
+    // The newcomers' first-frame calls come this frame, in the same order, and so do those of
+    // the components a reload kept.
+    if (restartedComponents.empty()) {
+        firstFramePending.assign(newComponents.begin(), newComponents.end());
+    } else {
+        SortForRunning(restartedComponents);
+        firstFramePending.clear();
+        std::merge(restartedComponents.begin(), restartedComponents.end(), newComponents.begin(), newComponents.end(),
+                   std::back_inserter(firstFramePending), RunsBefore);
+        restartedComponents.clear();
+    }
     spareComponents.clear();
     spareComponents.reserve(components.size() + newComponents.size());
     std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
@@ -288,6 +300,7 @@ void Runtime::CompactComponents() {
     auto destroyed = [](const Component* component) { return component->IsDestroyed(); };
     std::erase_if(components, [](const Component* component) { return component->IsDestroyed() || !component->hasFrameWork; });
     std::erase_if(newComponents, destroyed);
+    std::erase_if(restartedComponents, destroyed);
     std::erase_if(firstFramePending, destroyed);
     std::erase_if(firstFrameWaiting, destroyed);
 }

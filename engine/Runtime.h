@@ -91,6 +91,11 @@ public:
     void ComponentDestroyed(Component&) { componentsDirty = true; }
     // A component heard of its activation: one waiting for its first frame may now have it.
     void ComponentActivated() { activatedSinceFirstFrameCalls = true; }
+    // A kept component taken back at a reload: its first-frame call comes again.
+    void ComponentRestarted(Component& component) {
+        component.firstFrameDone = false;
+        restartedComponents.push_back(&component);
+    }
 
 private:
     void RunFirstFrameCalls();
@@ -134,6 +139,8 @@ private:
     std::vector<Component*> components;
     std::vector<Component*> spareComponents;
     std::vector<Component*> newComponents;
+    // Kept through a reload, in the per-frame list already: only their first-frame calls wait.
+    std::vector<Component*> restartedComponents;
     // Waiting for their first frame: this frame's newcomers, taken from the merge, and those
     // already seen that still wait for activity; both in running order.
     std::vector<Component*> firstFramePending;

@@ -1,11 +1,22 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ObjectTemplate.h"
 #include "engine/Runtime.h"
 
 namespace Engine {
+
+namespace {
+template <class Visit>
+void ForEachInTree(GameObject& object, Visit& visit) {
+    visit(object);
+    for (GameObject* child : object.Children()) {
+        ForEachInTree(*child, visit);
+    }
+}
+}  // namespace
 
 Scene::Scene(Runtime& owningRuntime) : runtime(owningRuntime) {}
 
@@ -30,6 +41,14 @@ void Scene::BeginBuild() { ++buildDepth; }
 void Scene::EndBuild() {
     if (--buildDepth > 0) {
         return;
+    }
+    // A set the builder did not take back goes; a new one keeps what the builder made of it,
+    // before any creation call.
+    DestroyParkedKept();
+    for (KeptSet& set : keptSets) {
+        if (!set.saved) {
+            SaveBuiltState(set);
+        }
     }
     // Creation calls may build more objects; those join the end of this same list.
     for (size_t i = 0; i < pendingCreation.size(); ++i) {
@@ -163,20 +182,168 @@ GameObject* Scene::Find(std::string_view objectName) const {
 
 void Scene::ClearForLoad(std::string newName) {
     // Every root first, then one pass that moves them out. The roots are listed first, in room
-    // kept from the last load: a destruction call may make or destroy objects.
+    // kept from the last load: a destruction call may make or destroy objects. A kept root is
+    // parked where it would have been destroyed.
+    bool reload = newName == name;
     ListRoots(loadRoots);
     for (GameObject* root : loadRoots) {
-        if (!root->SurvivesSceneLoads()) {
+        if (root->SurvivesSceneLoads()) {
+            continue;
+        }
+        if (reload && root->keptThroughReloads) {
+            root->RefreshActivation(false);
+        } else {
             DestroyInPlace(*root);
         }
     }
     loadRoots.clear();
+    if (reload) {
+        for (KeptSet& set : keptSets) {
+            set.parked = true;
+        }
+    } else {
+        keptSets.clear();
+    }
     MoveDestroyedToGraveyard();
     destroyAtEndOfFrame.clear();
     name = std::move(newName);
 }
 
+void Scene::BeginKept(std::string key) {
+    keptKey = std::move(key);
+    keptStart = objects.size();
+}
+
+void Scene::EndKept() {
+    KeptSet set;
+    set.key = std::move(keptKey);
+    for (size_t i = keptStart; i < objects.size(); ++i) {
+        GameObject& object = *objects[i];
+        if (object.Parent() == nullptr && !object.IsDestroyed()) {
+            object.keptThroughReloads = true;
+            set.roots.emplace_back(&object);
+        }
+    }
+    keptSets.push_back(std::move(set));
+    if (buildDepth == 0) {
+        SaveBuiltState(keptSets.back());
+    }
+}
+
+void Scene::SaveBuiltState(KeptSet& set) {
+    set.built.clear();
+    set.states.clear();
+    auto save = [&set](GameObject& object) {
+        set.built.push_back({Ref<GameObject>(&object), object.localPosition, object.localEuler, object.localScale, object.activeSelf});
+        for (const auto& component : object.components) {
+            component->SaveBuiltState(set.states.emplace_back());
+        }
+    };
+    for (const Ref<GameObject>& root : set.roots) {
+        if (GameObject* object = root.Get()) {
+            ForEachInTree(*object, save);
+        }
+    }
+    set.saved = true;
+}
+
+// Nothing added, destroyed or taken away since the build: otherwise a fresh build is the only
+// sure way back.
+bool Scene::SameShape(const KeptSet& set) const {
+    size_t objectCount = 0;
+    size_t componentCount = 0;
+    bool whole = true;
+    auto count = [&](GameObject& object) {
+        ++objectCount;
+        for (const auto& component : object.components) {
+            whole = whole && !component->IsDestroyed();
+            ++componentCount;
+        }
+    };
+    for (const Ref<GameObject>& root : set.roots) {
+        GameObject* object = root.Get();
+        if (object == nullptr || object->Parent() != nullptr) {
+            return false;
+        }
+        ForEachInTree(*object, count);
+    }
+    bool recorded = std::all_of(set.built.begin(), set.built.end(), [](const BuiltObject& built) { return built.object.Get() != nullptr; });
+    return whole && recorded && objectCount == set.built.size() && componentCount == set.states.size();
+}
+
+// Parked, so every object is inactive in the hierarchy: the settings go back without a call,
+// and activating the roots then tells each component once.
+void Scene::RestoreBuiltState(KeptSet& set) {
+    size_t state = 0;
+    for (const BuiltObject& built : set.built) {
+        GameObject& object = *built.object.Get();
+        object.SetLocalPosition(built.position);
+        object.SetEulerAngles(built.euler);
+        object.SetLocalScale(built.scale);
+        object.activeSelf = built.active;
+        for (const auto& component : object.components) {
+            component->RestoreBuiltState(set.states[state++]);
+            if (component->firstFrameDone && component->hasFirstFrameWork) {
+                runtime.ComponentRestarted(*component);
+            }
+        }
+    }
+    set.parked = false;
+    for (const Ref<GameObject>& root : set.roots) {
+        root.Get()->RefreshActivation(true);
+    }
+}
+
+bool Scene::TakeKept(std::string_view key) {
+    auto set = std::find_if(keptSets.begin(), keptSets.end(), [key](const KeptSet& kept) { return kept.parked && kept.key == key; });
+    if (set == keptSets.end()) {
+        return false;
+    }
+    if (!SameShape(*set)) {
+        DestroyKept(*set);
+        MoveDestroyedToGraveyard();
+        keptSets.erase(set);
+        return false;
+    }
+    RestoreBuiltState(*set);
+    return true;
+}
+
+void Scene::DropKept() {
+    for (const KeptSet& set : keptSets) {
+        for (const Ref<GameObject>& root : set.roots) {
+            if (GameObject* object = root.Get()) {
+                object->keptThroughReloads = false;
+            }
+        }
+    }
+    keptSets.clear();
+}
+
+void Scene::DestroyKept(KeptSet& set) {
+    for (const Ref<GameObject>& root : set.roots) {
+        if (GameObject* object = root.Get()) {
+            DestroyInPlace(*object);
+        }
+    }
+}
+
+void Scene::DestroyParkedKept() {
+    bool destroyed = false;
+    for (KeptSet& set : keptSets) {
+        if (set.parked) {
+            DestroyKept(set);
+            destroyed = true;
+        }
+    }
+    if (destroyed) {
+        std::erase_if(keptSets, [](const KeptSet& set) { return set.parked; });
+        MoveDestroyedToGraveyard();
+    }
+}
+
 void Scene::DestroyEverything() {
+    keptSets.clear();
     for (GameObject* root : RootObjects()) {
         Destroy(*root);
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/CoroutinePool.h"
 #include "engine/SequenceHandle.h"
 
 namespace Engine {
@@ -122,12 +123,21 @@ struct WaitSequence {
 };
 
 // Makes the frames of `count` sequences from `make` and frees them unstarted (their bodies do
-// not run), so that as many can later run at once without touching the heap.
+// not run), so that as many can later run at once without touching the heap. The frames of one
+// coroutine are of one size: when the pool already holds enough of it (a scene loaded again),
+// one is made to learn the size and no more.
 template <class Make>
 void ReadySequenceFrames(std::size_t count, Make make) {
+    if (count == 0) {
+        return;
+    }
+    Sequence first = make();
+    if (CoroutinePool::FreeLikeLast() >= count - 1) {
+        return;
+    }
     std::vector<Sequence> unstarted;
-    unstarted.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    unstarted.reserve(count - 1);
+    for (std::size_t i = 1; i < count; ++i) {
         unstarted.push_back(make());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 
@@ -18,6 +19,8 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 
 private:
     // The pointer pass decides when a press happened.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Math.h"
@@ -21,6 +22,8 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroyed() override;
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 };
 
 }  // namespace Engine

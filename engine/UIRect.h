@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BuiltState.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -28,6 +29,10 @@ public:
     };
     Rect CanvasRect() const;
     static Rect Canvas() { return {0.0f, 0.0f, ReferenceWidth, ReferenceHeight}; }
+
+protected:
+    void SaveBuiltState(BuiltState& state) const override;
+    void RestoreBuiltState(const BuiltState& state) override;
 };
 
 }  // namespace Engine

@@ -22,6 +22,8 @@ public:
     // Whether a press now would reach the button's handler: shown, interactable and not pressed
     // yet this frame.
     bool CanPress(const UIButton& button) const;
+    // A scene load: the press under way ends with no button pressed.
+    void ForgetPress() { pressed.Reset(); }
     // The frame is over: every button takes a press again.
     void EndFrame() { ++frameSerial; }
     // Screen pixels to reference canvas pixels (the canvas is scaled to the screen).

@@ -328,9 +328,9 @@ void BuildLevelCard(Engine::Scene& scene, UIManager& manager) {
     manager.levelCardCoinsTxt = &Label(band, "Coins", {{0.5f, 0.22f}, {600.0f, 100.0f}}, "+0", 80.0f, Gold);
 }
 
-}  // namespace
+constexpr const char* KeptScreens = "GameplayScreens";
 
-UIManager& BuildGameplayScreens(Engine::Scene& scene) {
+UIManager& BuildScreens(Engine::Scene& scene) {
     auto& manager = scene.CreateObject("UIManager").AddComponent<UIManager>();
     // Later widgets draw over earlier ones and take the pointer first.
     BuildGameplayPanel(scene, manager);
@@ -341,5 +341,19 @@ UIManager& BuildGameplayScreens(Engine::Scene& scene) {
     BuildRewardPanel(scene, manager);
     BuildFadePanel(scene, manager);
     BuildLevelCard(scene, manager);
+    return manager;
+}
+
+}  // namespace
+
+// The screens are kept through the scene's reloads, as built; only a first load, or a set that
+// changed shape, builds them.
+UIManager& BuildGameplayScreens(Engine::Scene& scene) {
+    if (scene.TakeKept(KeptScreens)) {
+        return *UIManager::Instance();
+    }
+    scene.BeginKept(KeptScreens);
+    UIManager& manager = BuildScreens(scene);
+    scene.EndKept();
     return manager;
 }

@@ -30,6 +30,12 @@ public:
 protected:
     void OnFirstFrame() override;
     void OnFrame() override;
+    void RestoreBuiltState(const Engine::BuiltState& /*state*/) override {
+        laneLearned = false;
+        jumpLearned = false;
+        shown = Hint::None;
+        handTime = 0.0f;
+    }
 
 private:
     void LearnFrom(Engine::Vec3 ball);

@@ -16,6 +16,9 @@ public:
     // A tap on the panel while coins are counted: the rest go in at once.
     void SkipCountingBtn() { skipCounting = true; }
 
+protected:
+    void RestoreBuiltState(const Engine::BuiltState& /*state*/) override { skipCounting = false; }
+
 private:
     bool skipCounting = false;
 };

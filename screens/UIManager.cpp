@@ -19,6 +19,11 @@ void UIManager::OnCreate() { instance.Take(*this); }
 
 void UIManager::OnDestroyed() { instance.Release(*this); }
 
+void UIManager::RestoreBuiltState(const Engine::BuiltState& /*state*/) {
+    instance.Take(*this);
+    run = {};
+}
+
 void UIManager::ResetStatics() {
     instance.Reset();
     runStartCoins = 0;
@@ -73,10 +78,10 @@ void UIManager::OnFrame() {
 // The run controller chooses the level after the screens' first frame, so it is read here.
 void UIManager::UpdateStartLevel() {
     int level = GameManager::CurrentLevel();
-    if (level == shownStartLevel || !startLevelTxt->Owner().ActiveInHierarchy()) {
+    if (level == run.shownStartLevel || !startLevelTxt->Owner().ActiveInHierarchy()) {
         return;
     }
-    shownStartLevel = level;
+    run.shownStartLevel = level;
     startLevelTxt->text.assign("Level ");
     AppendDecimalText(startLevelTxt->text, level);
 }
@@ -84,15 +89,15 @@ void UIManager::UpdateStartLevel() {
 // The bar never runs back: the estimate of the finish grows as gaps are laid.
 void UIManager::UpdateLevelProgress() {
     GameManager* manager = GameManager::Instance();
-    if (!runStarted || manager == nullptr || manager->GetGameState() == GameState::PassLevel) {
+    if (!run.started || manager == nullptr || manager->GetGameState() == GameState::PassLevel) {
         return;
     }
-    float length = manager->FinishWallZ() - runStartZ;
-    float travelled = PlayerController::Instance()->Owner().Position().z - runStartZ;
+    float length = manager->FinishWallZ() - run.startZ;
+    float travelled = PlayerController::Instance()->Owner().Position().z - run.startZ;
     if (length > 0.0f) {
-        levelProgress = std::max(levelProgress, std::clamp(travelled / length, 0.0f, 1.0f));
+        run.levelProgress = std::max(run.levelProgress, std::clamp(travelled / length, 0.0f, 1.0f));
     }
-    levelProgressImg->fillAmount = levelProgress;
+    levelProgressImg->fillAmount = run.levelProgress;
 }
 
 void UIManager::UpdateMusicButtons() {
@@ -149,7 +154,7 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
             levelProgressImg->fillAmount = 1.0f;
             // Announced before the level advances: the one just passed.
             StartSequence(ShowingLevelComplete(GameManager::CurrentLevel(),
-                                               ZarvoGames::CoinManager::Instance()->Coins() - levelStartCoins,
+                                               ZarvoGames::CoinManager::Instance()->Coins() - run.levelStartCoins,
                                                GameManager::Instance()->uIFadingTime));
             break;
         case GameState::Prepare:
@@ -161,19 +166,19 @@ void UIManager::GameManager_GameStateChanged(GameState obj) {
 // The first entry into Playing of a scene load; a run that goes on after a passed level keeps
 // counting its coins from where it started.
 void UIManager::StartRun() {
-    if (runStarted) {
+    if (run.started) {
         return;
     }
-    runStarted = true;
-    levelInRun = GameManager::CurrentLevel();
-    runStartZ = PlayerController::Instance()->Owner().Position().z;
-    levelProgress = 0.0f;
+    run.started = true;
+    run.levelInRun = GameManager::CurrentLevel();
+    run.startZ = PlayerController::Instance()->Owner().Position().z;
+    run.levelProgress = 0.0f;
     levelProgressImg->fillAmount = 0.0f;
-    levelStartCoins = ZarvoGames::CoinManager::Instance()->Coins();
+    run.levelStartCoins = ZarvoGames::CoinManager::Instance()->Coins();
     if (levelJustPassed) {
-        StartSequence(ShowingLevelStart(levelInRun));
+        StartSequence(ShowingLevelStart(run.levelInRun));
     } else {
-        runStartCoins = levelStartCoins;
+        runStartCoins = run.levelStartCoins;
     }
     levelJustPassed = false;
 }
@@ -288,7 +293,7 @@ Engine::Sequence UIManager::ShowGameOverUI(float delay) {
 
 void UIManager::ShowRunSummary() {
     runSummaryUI->SetActive(true);
-    SetDecimalText(reachedLevelTxt->text, levelInRun);
+    SetDecimalText(reachedLevelTxt->text, run.levelInRun);
     SetDecimalText(bestLevelTxt->text, GameManager::BestLevel());
     SetDecimalText(runCoinsTxt->text, std::max(0, ZarvoGames::CoinManager::Instance()->Coins() - runStartCoins));
     bool newBest = GameManager::Instance()->IsNewBest();
@@ -302,7 +307,7 @@ void UIManager::ShowRunSummary() {
     }
     // The game over sent the next run back to the last checkpoint.
     int next = GameManager::CurrentLevel();
-    nextRunTxt->Owner().SetActive(next < levelInRun);
+    nextRunTxt->Owner().SetActive(next < run.levelInRun);
     nextRunTxt->text.assign("Next run: level ");
     AppendDecimalText(nextRunTxt->text, next);
 }

@@ -106,6 +106,8 @@ protected:
     void OnFrame() override;
     void OnDeactivate() override;
     void OnDestroyed() override;
+    // Kept through a reload: published again, with a run not begun.
+    void RestoreBuiltState(const Engine::BuiltState& state) override;
 
 private:
     void GameManager_GameStateChanged(GameState obj);
@@ -137,12 +139,16 @@ private:
     static inline int runStartCoins = 0;
     static inline bool levelJustPassed = false;
 
-    bool runStarted = false;
-    int levelInRun = 0;
-    int shownStartLevel = -1;
-    float runStartZ = 0.0f;
-    float levelProgress = 0.0f;
-    int levelStartCoins = 0;
+    // What a scene load's play changes; a reload starts it afresh.
+    struct Run {
+        bool started = false;
+        int levelInRun = 0;
+        int shownStartLevel = -1;
+        float startZ = 0.0f;
+        float levelProgress = 0.0f;
+        int levelStartCoins = 0;
+    };
+    Run run;
 
     Engine::Subscription gameStateSubscription;
     Engine::Subscription playerStateSubscription;

@@ -56,16 +56,18 @@ void GameplayTest::LoadBareBand(const std::function<void(LevelData&)>& tune) {
     Frames(1);
 }
 
-void GameplayTest::Tap(const Engine::GameObject& widget) {
+void GameplayTest::Tap(const Engine::GameObject& widget) { TapWidget(host.App(), widget); }
+
+void TapWidget(Headless::HeadlessApp& app, const Engine::GameObject& widget) {
     Engine::UIRect::Rect rect = widget.GetComponent<Engine::UIRect>()->CanvasRect();
     // The headless screen is the canvas, pixel for pixel.
     Engine::PointerState down;
     down.wentDown = true;
     down.held = true;
     down.position = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-    Frame(down);
+    app.Step(down);
     Engine::PointerState up;
     up.wentUp = true;
     up.position = down.position;
-    Frame(up);
+    app.Step(up);
 }

@@ -8,6 +8,9 @@
 #include "player/PlayerController.h"
 #include "tests/TestSupport.h"
 
+// A tap on the centre of the widget's rectangle: down this frame, up the next, as a finger.
+void TapWidget(Headless::HeadlessApp& app, const Engine::GameObject& widget);
+
 // The game scene on the headless backend, with every announced game state recorded.
 class GameplayTest : public ::testing::Test {
 protected:

@@ -157,6 +157,71 @@ TEST_F(LifecycleTest, DestroyAtEndOfFrameWaitsAndSceneLoadKeepsSurvivors) {
     EXPECT_EQ(std::find(journal.begin(), journal.end(), "keeper.destroy"), journal.end());
 }
 
+// A panel kept through reloads of "Panel": a root with a recorder and a label under it.
+void BuildKeptPanel(Engine::Scene& scene) {
+    if (scene.TakeKept("panel")) {
+        return;
+    }
+    scene.BeginKept("panel");
+    auto& root = scene.CreateObject("panel");
+    root.AddComponent<Recorder>("panel");
+    auto& label = root.CreateChild("label");
+    label.AddComponent<Engine::UIRect>();
+    label.AddComponent<Engine::UIText>().text = "built";
+    scene.EndKept();
+}
+
+TEST_F(LifecycleTest, AKeptSetComesBackAsBuiltOnlyThroughAReloadOfItsScene) {
+    struct Case {
+        const char* name;
+        const char* reload;
+        void (*play)(Engine::GameObject& label);
+        bool keptAfter;
+    };
+    const Case cases[] = {
+        {"a reload of its scene", "Panel", [](Engine::GameObject&) {}, true},
+        {"a reload after its label was destroyed", "Panel", [](Engine::GameObject& label) { Engine::Scenes::Destroy(label); }, false},
+        {"a reload after a component was added", "Panel", [](Engine::GameObject& label) { label.AddComponent<Recorder>("extra"); }, false},
+        {"a load of another scene", "Other", [](Engine::GameObject&) {}, false},
+    };
+    auto& runtime = fixture.Runtime();
+    runtime.RegisterScene("Panel", BuildKeptPanel);
+    runtime.RegisterScene("Other", [](Engine::Scene&) {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime.LoadSceneNow("Other");
+        runtime.LoadSceneNow("Panel");
+        fixture.Frames(1);
+        Engine::GameObject* root = fixture.Scene().Find("panel");
+        ASSERT_NE(root, nullptr);
+        Engine::Ref<Engine::GameObject> kept(root);
+        Engine::GameObject& label = *root->Children()[0];
+        label.GetComponent<Engine::UIText>()->text = "played";
+        label.SetLocalPosition({5, 0, 0});
+        label.SetActive(false);
+        c.play(label);
+        fixture.Frames(1);
+        journal.clear();
+        runtime.LoadSceneNow(c.reload);
+        EXPECT_EQ(kept.Get() != nullptr, c.keptAfter);
+        if (c.keptAfter) {
+            const std::vector<std::string> parkedAndBack = {"panel.deactivate", "panel.activate"};
+            EXPECT_EQ(journal, parkedAndBack) << "no destruction, no creation";
+            journal.clear();
+            fixture.Frames(1);
+            const std::vector<std::string> firstFrameAgain = {"panel.first", "panel.frame"};
+            EXPECT_EQ(journal, firstFrameAgain);
+            const Engine::GameObject& back = *kept.Get()->Children()[0];
+            EXPECT_EQ(back.GetComponent<Engine::UIText>()->text, "built");
+            EXPECT_EQ(back.LocalPosition(), Engine::Vec3{});
+            EXPECT_TRUE(back.ActiveInHierarchy());
+        } else if (std::string(c.reload) == "Panel") {
+            ASSERT_NE(fixture.Scene().Find("panel"), nullptr) << "built again";
+            EXPECT_EQ(fixture.Scene().Find("panel")->Children()[0]->GetComponent<Engine::UIText>()->text, "built");
+        }
+    }
+}
+
 class PartUser : public Engine::Component {
 public:
     Engine::GameObject* part = nullptr;
