@@ -211,6 +211,7 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
     }
     GpuMesh gpu;
     gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    gpu.order = static_cast<uint32_t>(meshes.size());
     glGenVertexArrays(1, &gpu.vertexArray);
     glBindVertexArray(gpu.vertexArray);
     glGenBuffers(1, &gpu.positions);
@@ -249,6 +250,8 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
 
 void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum) {
     items.clear();
+    const Engine::Mesh* lastMesh = nullptr;
+    uint32_t lastOrder = 0;
     for (const Engine::MeshRenderer* renderer : runtime.Renderables().meshRenderers) {
         if (!renderer->enabled || !renderer->IsActive()) {
             continue;
@@ -268,13 +271,20 @@ void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view
             model = model * Engine::Mat4::Scaling(mesh->boxSize);
             mesh = &unitCube;
         }
-        items.push_back({mesh, material->color.a < 0.999f, ViewDepth(view, bounds.center), model, material->color});
+        // Runs of one mesh are common (the pools): one look-up for each run.
+        if (mesh != lastMesh) {
+            lastMesh = mesh;
+            lastOrder = Upload(*mesh).order;
+        }
+        items.push_back({mesh, lastOrder, material->color.a < 0.999f, ViewDepth(view, bounds.center), model,
+                         material->color});
     }
     CollectParticles(runtime, view, frustum);
     SortItems();
 }
 
 void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum) {
+    uint32_t cubeOrder = Upload(unitCube).order;
     for (const Engine::ParticleEffect* effect : runtime.Renderables().particleEffects) {
         if (!effect->IsActive() || !effect->IsPlaying()) {
             continue;
@@ -289,7 +299,7 @@ void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime, const Engine::M
                 continue;
             }
             Engine::Mat4 model = Engine::Mat4::Translation(position) * Engine::Mat4::Scaling(Engine::Vec3::One() * size);
-            items.push_back({&unitCube, effect->color.a < 0.999f, ViewDepth(view, position), model, effect->color});
+            items.push_back({&unitCube, cubeOrder, effect->color.a < 0.999f, ViewDepth(view, position), model, effect->color});
         }
     }
 }
@@ -302,8 +312,8 @@ void GlWorldRenderer::SortItems() {
         if (a.transparent != b.transparent) {
             return !a.transparent;
         }
-        if (a.mesh != b.mesh) {
-            return std::less<const Engine::Mesh*>{}(a.mesh, b.mesh);
+        if (a.meshOrder != b.meshOrder) {
+            return a.meshOrder < b.meshOrder;
         }
         return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });

@@ -68,6 +68,9 @@ private:
         GLuint normals = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
+        // When it was first drawn: the order meshes go in, which a mesh's address would make
+        // differ from run to run.
+        uint32_t order = 0;
     };
     struct Instance {
         float model[16];
@@ -75,6 +78,7 @@ private:
     };
     struct Item {
         const Engine::Mesh* mesh;
+        uint32_t meshOrder;
         bool transparent;
         // Along the view, to the bounds' centre.
         float depth;
