@@ -57,6 +57,15 @@ Engine::Runtime::Settings BenchSettings(const Bench::TempDataFolder& folder) {
     return settings;
 }
 
+// A window of the benchmark's first two arguments, stepped by the fixed frame time.
+Desktop::LoopSettings FixedStepWindow(const benchmark::State& state) {
+    Desktop::LoopSettings loop;
+    loop.windowWidth = static_cast<int>(state.range(0));
+    loop.windowHeight = static_cast<int>(state.range(1));
+    loop.fixedDeltaTime = FrameTime;
+    return loop;
+}
+
 // What the measured frames show beside the filled track.
 enum class Sight : int {
     Track = 0,
@@ -133,10 +142,7 @@ struct DesktopGame {
 };
 
 void DesktopFrame(benchmark::State& state) {
-    Desktop::LoopSettings loop;
-    loop.windowWidth = static_cast<int>(state.range(0));
-    loop.windowHeight = static_cast<int>(state.range(1));
-    loop.fixedDeltaTime = FrameTime;
+    Desktop::LoopSettings loop = FixedStepWindow(state);
     DesktopGame desktop(loop, static_cast<Sight>(state.range(2)));
     if (!desktop.Start(state)) {
         return;
@@ -204,10 +210,7 @@ void DesktopFrame(benchmark::State& state) {
 // clears the colour and depth and presents, so the driver's fill and the copy to the screen
 // are all there is. What the playing frame costs beyond this is what drawing the game adds.
 void DesktopBareFrame(benchmark::State& state) {
-    Desktop::LoopSettings loop;
-    loop.windowWidth = static_cast<int>(state.range(0));
-    loop.windowHeight = static_cast<int>(state.range(1));
-    loop.fixedDeltaTime = FrameTime;
+    Desktop::LoopSettings loop = FixedStepWindow(state);
     DesktopGame desktop(loop);
     if (!desktop.Start(state)) {
         return;
@@ -248,10 +251,7 @@ void DesktopBareFrame(benchmark::State& state) {
 // as the frame thread's CPU time (_cpu_ms), and steady_cpu_ms a frame with no shot; with the
 // heap allocations of the shot's frames and of the frames that encode it.
 void DesktopDeathScreenshot(benchmark::State& state) {
-    Desktop::LoopSettings loop;
-    loop.windowWidth = static_cast<int>(state.range(0));
-    loop.windowHeight = static_cast<int>(state.range(1));
-    loop.fixedDeltaTime = FrameTime;
+    Desktop::LoopSettings loop = FixedStepWindow(state);
     DesktopGame desktop(loop);
     if (!desktop.Start(state)) {
         return;
