@@ -9,6 +9,8 @@
 namespace Engine {
 
 namespace {
+bool IsLiveRoot(const GameObject& object) { return object.Parent() == nullptr && !object.IsDestroyed(); }
+
 template <class Visit>
 void ForEachInTree(GameObject& object, Visit& visit) {
     visit(object);
@@ -165,7 +167,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 void Scene::ListRoots(std::vector<GameObject*>& roots) const {
     roots.clear();
     for (const auto& object : objects) {
-        if (object->Parent() == nullptr && !object->IsDestroyed()) {
+        if (IsLiveRoot(*object)) {
             roots.push_back(object.get());
         }
     }
@@ -219,7 +221,7 @@ void Scene::EndKept() {
     set.key = std::move(keptKey);
     for (size_t i = keptStart; i < objects.size(); ++i) {
         GameObject& object = *objects[i];
-        if (object.Parent() == nullptr && !object.IsDestroyed()) {
+        if (IsLiveRoot(object)) {
             object.keptThroughReloads = true;
             set.roots.emplace_back(&object);
         }
