@@ -154,17 +154,13 @@ void Runtime::MergeNewComponents() {
         return;
     }
     SortForRunning(newComponents);
+    SortForRunning(restartedComponents);
     // The newcomers' first-frame calls come this frame, in the same order, and so do those of
     // the components a reload kept.
-    if (restartedComponents.empty()) {
-        firstFramePending.assign(newComponents.begin(), newComponents.end());
-    } else {
-        SortForRunning(restartedComponents);
-        firstFramePending.clear();
-        std::merge(restartedComponents.begin(), restartedComponents.end(), newComponents.begin(), newComponents.end(),
-                   std::back_inserter(firstFramePending), RunsBefore);
-        restartedComponents.clear();
-    }
+    firstFramePending.clear();
+    std::merge(restartedComponents.begin(), restartedComponents.end(), newComponents.begin(), newComponents.end(),
+               std::back_inserter(firstFramePending), RunsBefore);
+    restartedComponents.clear();
     spareComponents.clear();
     spareComponents.reserve(components.size() + newComponents.size());
     std::merge(components.begin(), components.end(), newComponents.begin(), newComponents.end(),
