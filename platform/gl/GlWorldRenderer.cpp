@@ -251,7 +251,7 @@ const GlWorldRenderer::GpuMesh& GlWorldRenderer::Upload(const Engine::Mesh& mesh
 void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum) {
     items.clear();
     const Engine::Mesh* lastMesh = nullptr;
-    uint32_t lastOrder = 0;
+    const GpuMesh* lastGpu = nullptr;
     for (const Engine::MeshRenderer* renderer : runtime.Renderables().meshRenderers) {
         if (!renderer->enabled || !renderer->IsActive()) {
             continue;
@@ -274,9 +274,9 @@ void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view
         // Runs of one mesh are common (the pools): one look-up for each run.
         if (mesh != lastMesh) {
             lastMesh = mesh;
-            lastOrder = Upload(*mesh).order;
+            lastGpu = &Upload(*mesh);
         }
-        items.push_back({mesh, lastOrder, material->color.a < 0.999f, ViewDepth(view, bounds.center), model,
+        items.push_back({mesh, lastGpu, material->color.a < 0.999f, ViewDepth(view, bounds.center), model,
                          material->color});
     }
     CollectParticles(runtime, view, frustum);
@@ -284,7 +284,7 @@ void GlWorldRenderer::Collect(Engine::Runtime& runtime, const Engine::Mat4& view
 }
 
 void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime, const Engine::Mat4& view, const Frustum& frustum) {
-    uint32_t cubeOrder = Upload(unitCube).order;
+    const GpuMesh* cube = &Upload(unitCube);
     for (const Engine::ParticleEffect* effect : runtime.Renderables().particleEffects) {
         if (!effect->IsActive() || !effect->IsPlaying()) {
             continue;
@@ -299,7 +299,7 @@ void GlWorldRenderer::CollectParticles(Engine::Runtime& runtime, const Engine::M
                 continue;
             }
             Engine::Mat4 model = Engine::Mat4::Translation(position) * Engine::Mat4::Scaling(Engine::Vec3::One() * size);
-            items.push_back({&unitCube, cubeOrder, effect->color.a < 0.999f, ViewDepth(view, position), model, effect->color});
+            items.push_back({&unitCube, cube, effect->color.a < 0.999f, ViewDepth(view, position), model, effect->color});
         }
     }
 }
@@ -312,8 +312,8 @@ void GlWorldRenderer::SortItems() {
         if (a.transparent != b.transparent) {
             return !a.transparent;
         }
-        if (a.meshOrder != b.meshOrder) {
-            return a.meshOrder < b.meshOrder;
+        if (a.gpu->order != b.gpu->order) {
+            return a.gpu->order < b.gpu->order;
         }
         return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });
@@ -428,7 +428,7 @@ void GlWorldRenderer::DrawRange(size_t start, size_t stop) {
     } else {
         glDisable(GL_CULL_FACE);
     }
-    const GpuMesh& gpu = Upload(mesh);
+    const GpuMesh& gpu = *items[start].gpu;
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     auto offset = static_cast<uintptr_t>(start * sizeof(Instance));

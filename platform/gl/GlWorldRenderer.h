@@ -78,7 +78,7 @@ private:
     };
     struct Item {
         const Engine::Mesh* mesh;
-        uint32_t meshOrder;
+        const GpuMesh* gpu;
         bool transparent;
         // Along the view, to the bounds' centre.
         float depth;
@@ -118,6 +118,7 @@ private:
     GLuint skyVertexArray = 0;
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
+    // A node map: its entries stay put as it grows, so the frame's items point at them.
     std::unordered_map<const Engine::Mesh*, GpuMesh> meshes;
     std::vector<Item> items;
     std::vector<Batch> batches;
