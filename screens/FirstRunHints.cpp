@@ -21,15 +21,15 @@ constexpr const char JumpCaptionWithKeys[] = "Swipe up, or Up / Space, to jump";
 }  // namespace
 
 void FirstRunHints::OnFirstFrame() {
-    laneLearned = Engine::Store::GetInt(LaneHint_PPK, 0) != 0;
-    jumpLearned = Engine::Store::GetInt(JumpHint_PPK, 0) != 0;
+    run.laneLearned = Engine::Store::GetInt(LaneHint_PPK, 0) != 0;
+    run.jumpLearned = Engine::Store::GetInt(JumpHint_PPK, 0) != 0;
     hintUI->SetActive(false);
     // Room for the longest caption now, so showing one in play does not touch the heap.
     captionTxt->text.reserve(std::max(sizeof(LaneCaptionWithKeys), sizeof(JumpCaptionWithKeys)));
 }
 
 void FirstRunHints::OnFrame() {
-    if (laneLearned && jumpLearned) {
+    if (run.laneLearned && run.jumpLearned) {
         Show(Hint::None);
         return;
     }
@@ -48,21 +48,21 @@ void FirstRunHints::OnFrame() {
 }
 
 void FirstRunHints::LearnFrom(Engine::Vec3 ball) {
-    if (!laneLearned && std::fabs(ball.x) > LaneChangeX) {
-        laneLearned = true;
+    if (!run.laneLearned && std::fabs(ball.x) > LaneChangeX) {
+        run.laneLearned = true;
         Engine::Store::SetInt(LaneHint_PPK, 1);
     }
-    if (!jumpLearned && ball.y > JumpHeight) {
-        jumpLearned = true;
+    if (!run.jumpLearned && ball.y > JumpHeight) {
+        run.jumpLearned = true;
         Engine::Store::SetInt(JumpHint_PPK, 1);
     }
 }
 
 FirstRunHints::Hint FirstRunHints::HintDue(float ballZ) const {
-    if (!laneLearned && ObstacleAhead(ballZ)) {
+    if (!run.laneLearned && ObstacleAhead(ballZ)) {
         return Hint::Lane;
     }
-    if (!jumpLearned && GapAhead(ballZ)) {
+    if (!run.jumpLearned && GapAhead(ballZ)) {
         return Hint::Jump;
     }
     return Hint::None;
@@ -107,12 +107,12 @@ bool FirstRunHints::GapAhead(float ballZ) const {
 }
 
 void FirstRunHints::Show(Hint hint) {
-    if (hint == shown) {
+    if (hint == run.shown) {
         return;
     }
-    shown = hint;
+    run.shown = hint;
     hintUI->SetActive(hint != Hint::None);
-    handTime = 0.0f;
+    run.handTime = 0.0f;
     if (hint == Hint::Lane) {
         captionTxt->text.assign(namesKeys ? LaneCaptionWithKeys : LaneCaption);
     } else if (hint == Hint::Jump) {
@@ -122,15 +122,15 @@ void FirstRunHints::Show(Hint hint) {
 
 // The hand sweeps left and right for a lane change, and rises again and again for a jump.
 void FirstRunHints::MoveHand() {
-    if (shown == Hint::None) {
+    if (run.shown == Hint::None) {
         return;
     }
-    handTime += Engine::Time::DeltaTime();
+    run.handTime += Engine::Time::DeltaTime();
     Engine::Vec3 offset;
-    if (shown == Hint::Lane) {
-        offset.x = std::sin(handTime * 5.0f) * 180.0f;
+    if (run.shown == Hint::Lane) {
+        offset.x = std::sin(run.handTime * 5.0f) * 180.0f;
     } else {
-        offset.y = std::fmod(handTime, 0.8f) / 0.8f * 240.0f;
+        offset.y = std::fmod(run.handTime, 0.8f) / 0.8f * 240.0f;
     }
     hand->SetLocalPosition(offset);
 }

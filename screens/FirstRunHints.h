@@ -25,17 +25,13 @@ public:
     Engine::UIText* captionTxt = nullptr;
 
     enum class Hint { None, Lane, Jump };
-    Hint Shown() const { return shown; }
+    Hint Shown() const { return run.shown; }
 
 protected:
     void OnFirstFrame() override;
     void OnFrame() override;
-    void RestoreBuiltState(const Engine::BuiltState& /*state*/) override {
-        laneLearned = false;
-        jumpLearned = false;
-        shown = Hint::None;
-        handTime = 0.0f;
-    }
+    // Kept through a reload: a run not begun.
+    void RestoreBuiltState(const Engine::BuiltState& /*state*/) override { run = {}; }
 
 private:
     void LearnFrom(Engine::Vec3 ball);
@@ -49,8 +45,12 @@ private:
     static inline bool namesKeys = false;
     static inline const bool staticsRegistered = GameStatics::Register(&ResetStatics);
 
-    bool laneLearned = false;
-    bool jumpLearned = false;
-    Hint shown = Hint::None;
-    float handTime = 0.0f;
+    // What a scene load's play changes; a reload starts it afresh.
+    struct Run {
+        bool laneLearned = false;
+        bool jumpLearned = false;
+        Hint shown = Hint::None;
+        float handTime = 0.0f;
+    };
+    Run run;
 };
