@@ -118,4 +118,16 @@ Mesh Mesh::Disc(std::string meshName, float radius, int segments) {
     return mesh;
 }
 
+Mesh Mesh::Rectangle(std::string meshName, float width, float length) {
+    Mesh mesh;
+    mesh.name = std::move(meshName);
+    float x = width * 0.5f;
+    float z = length * 0.5f;
+    mesh.AddTriangle({-x, 0.0f, -z}, {-x, 0.0f, z}, {x, 0.0f, z});
+    mesh.AddTriangle({-x, 0.0f, -z}, {x, 0.0f, z}, {x, 0.0f, -z});
+    mesh.twoSided = true;
+    mesh.ComputeBounds();
+    return mesh;
+}
+
 }  // namespace Engine

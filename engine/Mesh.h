@@ -31,6 +31,8 @@ struct Mesh {
     // A flat round face in the XZ plane, facing up: what a cylinder of no height shows from
     // above, in a quarter of the triangles.
     static Mesh Disc(std::string name, float radius, int segments);
+    // A flat rectangle in the XZ plane about the origin, facing up: a box's top face alone.
+    static Mesh Rectangle(std::string name, float width, float length);
 
     // For meshes built face by face: a counter-clockwise triangle (seen from outside) of one colour.
     void AddColoredTriangle(Vec3 a, Vec3 b, Vec3 c, Rgba color);

@@ -60,25 +60,39 @@ struct BoxPiece {
     Engine::Vec3 centre;
 };
 
-// Boxes at their centres, one mesh: pieces nobody looks up one by one are drawn by one object
+// A mesh at its own centre, one of the pieces of a joined mesh.
+struct MeshPiece {
+    Engine::Mesh mesh;
+    Engine::Vec3 centre;
+};
+
+// Meshes at their centres, one mesh: pieces nobody looks up one by one are drawn by one object
 // instead of one object each.
-template <typename Pieces>
-Engine::Mesh JoinBoxes(const std::string& name, const Pieces& pieces) {
+Engine::Mesh JoinPieces(const std::string& name, const std::vector<MeshPiece>& pieces) {
     Engine::Mesh all;
     all.name = name;
-    for (const BoxPiece& piece : pieces) {
-        Engine::Mesh one = Engine::Mesh::Box(name, piece.size);
+    for (const MeshPiece& piece : pieces) {
         auto base = static_cast<uint32_t>(all.positions.size());
-        for (Engine::Vec3 position : one.positions) {
+        for (Engine::Vec3 position : piece.mesh.positions) {
             all.positions.push_back(position + piece.centre);
         }
-        all.normals.insert(all.normals.end(), one.normals.begin(), one.normals.end());
-        for (uint32_t index : one.indices) {
+        all.normals.insert(all.normals.end(), piece.mesh.normals.begin(), piece.mesh.normals.end());
+        for (uint32_t index : piece.mesh.indices) {
             all.indices.push_back(base + index);
         }
+        all.twoSided = all.twoSided || piece.mesh.twoSided;
     }
     all.ComputeBounds();
     return all;
+}
+
+template <typename Pieces>
+Engine::Mesh JoinBoxes(const std::string& name, const Pieces& pieces) {
+    std::vector<MeshPiece> boxes;
+    for (const BoxPiece& piece : pieces) {
+        boxes.push_back({Engine::Mesh::Box(name, piece.size), piece.centre});
+    }
+    return JoinPieces(name, boxes);
 }
 
 const Engine::Mesh& BoxesOnce(const std::string& name, std::initializer_list<BoxPiece> pieces) {
@@ -124,12 +138,20 @@ const Engine::ObjectTemplate& PlatformTemplate() {
             controller.grounds.push_back(&AddModel(piece, groundMesh, ground));
             AddBox(piece, {LaneWidth, GroundThickness, PlatformLength}, Tags::Respawn);
         }
-        // Dark seams between the lanes and along the edges, whatever the band's ground colour.
-        const Engine::Mesh& seamMesh = BoxesOnce("lane-seams", {0.08f, 0.01f, PlatformLength},
-                                                 {{-3.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}});
-        Engine::Material& seam = Assets().MaterialNamed("LaneSeam", {0.05f, 0.05f, 0.12f, 0.45f});
+        // Dark seams between the lanes and along the edges, whatever the band's ground colour:
+        // see-through strips just above the ground. Flat, they go through the rasterizer once
+        // where thin boxes went six faces a strip, each long across the screen; their shade is
+        // what two layers of 45 % gave (1 - 0.55 squared).
+        const Engine::Mesh& seamMesh = Assets().MeshOnce("lane-seams", [] {
+            Engine::Mesh strip = Engine::Mesh::Rectangle("lane-seams", 0.08f, PlatformLength);
+            return JoinPieces("lane-seams", {{strip, {-3.0f, 0.0f, 0.0f}},
+                                             {strip, {-1.0f, 0.0f, 0.0f}},
+                                             {strip, {1.0f, 0.0f, 0.0f}},
+                                             {strip, {3.0f, 0.0f, 0.0f}}});
+        });
+        Engine::Material& seam = Assets().MaterialNamed("LaneSeam", {0.05f, 0.05f, 0.12f, 0.6975f});
         auto& lines = root.CreateChild("LaneSeams");
-        lines.SetLocalPosition({0.0f, 0.006f, 0.0f});
+        lines.SetLocalPosition({0.0f, 0.011f, 0.0f});
         AddModel(lines, seamMesh, seam);
     });
 }
