@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -54,29 +55,42 @@ constexpr float EndWallHeight = 16.0f;
 
 Engine::Assets& Assets() { return Engine::Runtime::Current().AssetStore(); }
 
+// A piece's colour where it keeps the material's.
+constexpr Engine::Rgba Unpainted{1.0f, 1.0f, 1.0f, 1.0f};
+
 // A box of its own size at its own centre, one of the pieces of a mesh.
 struct BoxPiece {
     Engine::Vec3 size;
     Engine::Vec3 centre;
+    Engine::Rgba paint = Unpainted;
 };
 
-// A mesh at its own centre, one of the pieces of a joined mesh.
+// A mesh at its own centre, one of the pieces of a joined mesh, painted in a colour: pieces of
+// several colours drawn with a white material go out in one call.
 struct MeshPiece {
     Engine::Mesh mesh;
     Engine::Vec3 centre;
+    Engine::Rgba paint = Unpainted;
 };
 
 // Meshes at their centres, one mesh: pieces nobody looks up one by one are drawn by one object
-// instead of one object each.
+// instead of one object each. Only a join with a painted piece carries colours.
 Engine::Mesh JoinPieces(const std::string& name, const std::vector<MeshPiece>& pieces) {
     Engine::Mesh all;
     all.name = name;
+    bool painted = std::any_of(pieces.begin(), pieces.end(), [](const MeshPiece& piece) {
+        const Engine::Rgba& c = piece.paint;
+        return c.r != Unpainted.r || c.g != Unpainted.g || c.b != Unpainted.b || c.a != Unpainted.a;
+    });
     for (const MeshPiece& piece : pieces) {
         auto base = static_cast<uint32_t>(all.positions.size());
         for (Engine::Vec3 position : piece.mesh.positions) {
             all.positions.push_back(position + piece.centre);
         }
         all.normals.insert(all.normals.end(), piece.mesh.normals.begin(), piece.mesh.normals.end());
+        if (painted) {
+            all.colors.insert(all.colors.end(), piece.mesh.positions.size(), piece.paint);
+        }
         for (uint32_t index : piece.mesh.indices) {
             all.indices.push_back(base + index);
         }
@@ -90,24 +104,13 @@ template <typename Pieces>
 Engine::Mesh JoinBoxes(const std::string& name, const Pieces& pieces) {
     std::vector<MeshPiece> boxes;
     for (const BoxPiece& piece : pieces) {
-        boxes.push_back({Engine::Mesh::Box(name, piece.size), piece.centre});
+        boxes.push_back({Engine::Mesh::Box(name, piece.size), piece.centre, piece.paint});
     }
     return JoinPieces(name, boxes);
 }
 
 const Engine::Mesh& BoxesOnce(const std::string& name, std::initializer_list<BoxPiece> pieces) {
     return Assets().MeshOnce(name, [&] { return JoinBoxes(name, pieces); });
-}
-
-// Boxes of one size.
-const Engine::Mesh& BoxesOnce(const std::string& name, Engine::Vec3 size, std::initializer_list<Engine::Vec3> centres) {
-    return Assets().MeshOnce(name, [&] {
-        std::vector<BoxPiece> pieces;
-        for (Engine::Vec3 centre : centres) {
-            pieces.push_back({size, centre});
-        }
-        return JoinBoxes(name, pieces);
-    });
 }
 
 Engine::MeshRenderer& AddModel(Engine::GameObject& object, const Engine::Mesh& mesh, Engine::Material& material) {
@@ -195,22 +198,23 @@ const Engine::ObjectTemplate& MagnetTemplate() {
     return Assets().AddTemplate("Magnet", [](Engine::GameObject& root) {
         auto& item = root.AddComponent<ItemController>();
         item.itemType = ItemType::MAGNET;
-        Engine::Material& red = Assets().MaterialNamed("MagnetRed", MagnetRed);
-        Engine::Material& tip = Assets().MaterialNamed("MagnetTip", {0.85f, 0.88f, 0.92f, 1});
-        // The horseshoe's pieces hang from the root, raised to float at the ball's height. The
-        // legs share the bridge's mesh (its width and depth are the bridge's, so the item's
-        // measured footprint is too): one object less in each of the many pooled magnets.
+        constexpr Engine::Rgba TipSilver{0.85f, 0.88f, 0.92f, 1};
+        // The horseshoe hangs from the root, raised to float at the ball's height. Its legs and
+        // tips share the bridge's mesh, painted (the bridge's width and depth hold them all, so
+        // the item's measured footprint is the bridge's): one object and one draw call for a
+        // magnet, in each of the many pooled magnets.
         constexpr float BridgeRise = 0.28f;
         auto& bridge = root.CreateChild("Bridge");
         bridge.SetLocalPosition({0.0f, ItemRise + BridgeRise, 0.0f});
         constexpr Engine::Vec3 LegSize{0.18f, 0.40f, 0.2f};
-        const Engine::Mesh& horseshoe = BoxesOnce("magnet-horseshoe", {{{0.72f, 0.16f, 0.2f}, Engine::Vec3::Zero()},
-                                                                       {LegSize, {-0.27f, -BridgeRise, 0.0f}},
-                                                                       {LegSize, {0.27f, -BridgeRise, 0.0f}}});
-        item.meshRender = &AddModel(bridge, horseshoe, red);
-        auto& tips = root.CreateChild("Tips");
-        tips.SetLocalPosition({0.0f, ItemRise - 0.27f, 0.0f});
-        AddModel(tips, BoxesOnce("magnet-tips", {0.18f, 0.14f, 0.2f}, {{-0.27f, 0.0f, 0.0f}, {0.27f, 0.0f, 0.0f}}), tip);
+        constexpr Engine::Vec3 TipSize{0.18f, 0.14f, 0.2f};
+        constexpr float TipDrop = BridgeRise + 0.27f;
+        const Engine::Mesh& horseshoe = BoxesOnce("magnet", {{{0.72f, 0.16f, 0.2f}, Engine::Vec3::Zero(), MagnetRed},
+                                                             {LegSize, {-0.27f, -BridgeRise, 0.0f}, MagnetRed},
+                                                             {LegSize, {0.27f, -BridgeRise, 0.0f}, MagnetRed},
+                                                             {TipSize, {-0.27f, -TipDrop, 0.0f}, TipSilver},
+                                                             {TipSize, {0.27f, -TipDrop, 0.0f}, TipSilver}});
+        item.meshRender = &AddModel(bridge, horseshoe, Assets().MaterialNamed("Magnet", Unpainted));
         AddBox(root, {0.8f, 0.8f, 0.8f}, "Untagged", true).center = {0.0f, ItemRise, 0.0f};
     });
 }
