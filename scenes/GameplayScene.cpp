@@ -78,10 +78,8 @@ struct MeshPiece {
 Engine::Mesh JoinPieces(const std::string& name, const std::vector<MeshPiece>& pieces) {
     Engine::Mesh all;
     all.name = name;
-    bool painted = std::any_of(pieces.begin(), pieces.end(), [](const MeshPiece& piece) {
-        const Engine::Rgba& c = piece.paint;
-        return c.r != Unpainted.r || c.g != Unpainted.g || c.b != Unpainted.b || c.a != Unpainted.a;
-    });
+    bool painted =
+        std::any_of(pieces.begin(), pieces.end(), [](const MeshPiece& piece) { return piece.paint != Unpainted; });
     for (const MeshPiece& piece : pieces) {
         auto base = static_cast<uint32_t>(all.positions.size());
         for (Engine::Vec3 position : piece.mesh.positions) {
@@ -100,17 +98,14 @@ Engine::Mesh JoinPieces(const std::string& name, const std::vector<MeshPiece>& p
     return all;
 }
 
-template <typename Pieces>
-Engine::Mesh JoinBoxes(const std::string& name, const Pieces& pieces) {
-    std::vector<MeshPiece> boxes;
-    for (const BoxPiece& piece : pieces) {
-        boxes.push_back({Engine::Mesh::Box(name, piece.size), piece.centre, piece.paint});
-    }
-    return JoinPieces(name, boxes);
-}
-
 const Engine::Mesh& BoxesOnce(const std::string& name, std::initializer_list<BoxPiece> pieces) {
-    return Assets().MeshOnce(name, [&] { return JoinBoxes(name, pieces); });
+    return Assets().MeshOnce(name, [&] {
+        std::vector<MeshPiece> boxes;
+        for (const BoxPiece& piece : pieces) {
+            boxes.push_back({Engine::Mesh::Box(name, piece.size), piece.centre, piece.paint});
+        }
+        return JoinPieces(name, boxes);
+    });
 }
 
 Engine::MeshRenderer& AddModel(Engine::GameObject& object, const Engine::Mesh& mesh, Engine::Material& material) {
